@@ -1,0 +1,93 @@
+#pragma once
+
+#include "GameHost.h"
+#include "Settings.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <random>
+
+// The rules of the game: the board, the pieces, the game cycle, steering, matching, gravity,
+// score and the end of a game. It owns all game state and knows the window only through
+// GameHost; it reads and changes the program-wide settings in place. There is one game at a time.
+class GameEngine {
+public:
+    static constexpr int Columns = 20;  // Board always has 20 columns
+    static constexpr int Rows = 22;
+    static constexpr int CellSize = 15;
+    // Colour index -1 (empty, silver) to 9, as 0xRRGGBB.
+    static unsigned cellColor(int colorIndex);
+
+    using Piece = std::array<std::int32_t, 16>;  // element column * 4 + row, -1 = no cell
+    static const std::array<std::array<std::int32_t, 16>, 7> Shapes;
+
+    GameEngine(GameHost& host, Settings& settings);
+
+    // The pseudo-random source: uniform 0 .. n - 1. Tests replace it.
+    std::function<int(int n)> random;
+    // Reseeds the default source from the clock; called at every game start.
+    std::function<void()> reseed;
+
+    // Play field
+    void DrawCell(int column, int row, int color);
+    void GameBoxPaint();
+    void NewPiece();
+    void DrawPiece();
+    void ErasePiece();
+    void DrawPreview();
+    bool PieceFits() const;
+    bool CanMoveDown() const;
+    bool CanMoveLeft() const;
+    bool CanMoveRight() const;
+    void MovePiece(int direction);
+    void RotatePiece(bool boardTest);
+
+    // Game cycle. StartGame is the game start proper, run after the window has copied the
+    // settings page's controls into the settings.
+    void StartGame();
+    void GameTimerTimer();
+    void PauseBtnClick();
+    void EndBtnClick();
+    void ApplicationDeactivate();
+
+    // Steering. Returns true when the key is consumed.
+    bool FormKeyDown(int key);
+
+    // Matching, gravity and score
+    bool TryClearRun(int column, int row, int columnStep, int rowStep);
+    bool ClearFirstRun();
+    void ClearAllRuns();
+    void CompactBoard();
+    void AddScore(int amount);
+    void AddLives(int amount);
+    void AddRound(int amount);
+
+    // Game end and record
+    void EndGame();
+
+    int& cell(int column, int row) { return Board[column * Rows + row]; }
+    int cell(int column, int row) const { return Board[column * Rows + row]; }
+
+    // Game state, named as the rules name it.
+    std::array<std::int32_t, Columns * Rows> Board{};
+    Piece CurrentPiece{};
+    Piece NextPiece{};
+    std::int32_t PieceX = 0;
+    std::int32_t PieceY = 0;
+    std::int32_t CurrentShape = -1;
+    std::int32_t NextShape = 0;
+    std::int32_t Rotation = 0;
+    std::int32_t FScore = 0;
+    std::int32_t FLives = 0;
+    std::int32_t FRound = 0;
+    bool FastDrop = false;
+    bool KeySeen = false;
+    std::int32_t LastKey = 0;
+
+private:
+    GameHost& host;
+    Settings& settings;
+    std::mt19937 generator;
+    bool inTick = false;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// The one error type of the game's readers. Its message is what the player sees in the error box
+// ("Cannot open file Intro-p.zcb", "error", "Bitmap image is not valid").
+class GlimmetError : public std::runtime_error {
+public:
+    explicit GlimmetError(const std::string& message) : std::runtime_error(message) {}
+};

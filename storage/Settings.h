@@ -29,4 +29,6 @@ struct Settings {
     std::int32_t ColumnCount = 0;
     bool ClassicMode = false;
     bool ExtendedPieces = false;
+
+    bool operator==(const Settings&) const = default;
 };

@@ -1,0 +1,84 @@
+// The program entry: the application, the main window and the message overlay, the music and
+// the settings file wired together, and a normal close when the desktop ends the program.
+#include "Application.h"
+#include "Main.h"
+#include "Message.h"
+#include "MusicCues.h"
+#include "FluidSynthPlayer.h"
+#include "Pravidla.h"
+#include "SettingsFile.h"
+
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+// A termination signal or the end of the session closes the main window the normal way, so
+// the settings and the record are saved as on any close.
+void closeOnTermination(TMainForm& window)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+        char byte;
+        [[maybe_unused]] auto got = ::read(signalPipe[0], &byte, 1);
+        window.close();
+    });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager&) { window.saveSettingsNow(); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+
+    Settings settings;
+    FluidSynthPlayer player;
+    MusicCues cues(settings, player);
+    cues.showError = [](const QString& text) { showErrorBox(text); };
+
+    TMainForm::Services services;
+    services.playTune = [&cues](int n) { cues.PlayTune(n); };
+    services.soundButtonClick = [&cues, &settings] {
+        cues.SoundButtonClick();
+        return settings.SoundOn;
+    };
+    services.showRules = [] { ShowRules(); };
+    services.loadSettings = [](Settings& s) {
+        return LoadSettings(s, QStringLiteral("Glimmet.ini")) == LoadResult::Loaded;
+    };
+    services.saveSettings = [](const Settings& s) { SaveSettings(s, QStringLiteral("Glimmet.ini")); };
+
+    TMainForm window(settings, std::move(services));
+    MessageForm = new TMessageForm;
+    closeOnTermination(window);
+
+    window.move(window.screen()->availableGeometry().center() - window.rect().center());
+    window.show();
+    const int code = app.exec();
+    delete MessageForm;
+    MessageForm = nullptr;
+    return code;
+}

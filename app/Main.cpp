@@ -1,0 +1,531 @@
+#include "Main.h"
+
+#include "GlimmetError.h"
+#include "InputStr.h"
+#include "KeyMap.h"
+#include "Label3D.h"
+#include "Message.h"
+#include "PaintBox.h"
+#include "Shape.h"
+#include "ZLBImage.h"
+#include "ui_Main.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QEventLoop>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+QColor rgb(unsigned color)
+{
+    return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
+}
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QFont pixelFont(int pixels, bool bold)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+void setBackground(QWidget* widget, QColor color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    palette.setColor(QPalette::Base, palette.color(QPalette::Base));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+const QColor clInfoBk(255, 255, 225);
+const QColor clSilver(192, 192, 192);
+
+}  // namespace
+
+QString errorBoxText(const QString& message)
+{
+    if (!message.isEmpty() && message.back().isLetterOrNumber())
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void showErrorBox(const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Glimmet"), errorBoxText(message),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+TMainForm::TMainForm(Settings& settings, Services services, QWidget* parent)
+    : QWidget(parent),
+      settings(settings),
+      services(std::move(services)),
+      ui(std::make_unique<Ui::TMainForm>()),
+      engine(*this, settings)
+{
+    ui->setupUi(this);
+    setUpControls();
+    connect(&GameTimer, &PeriodicTimer::timeout, this, [this] { engine.GameTimerTimer(); });
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TMainForm::setUpControls()
+{
+    setFixedSize(518, 350);
+    setFont(pixelFont(11, false));
+    setBackground(ui->Notebook1, clSilver);
+
+    // Settings page
+    ui->ZLBImage1->setStretch(true);
+    for (TZLBImage* image : {ui->ZLBImage4, ui->ZLBImage7, ui->ZLBImage3})
+        image->setTransparent(true);
+    setBackground(ui->Panel2, clInfoBk);
+    ui->Panel2->setFont(pixelFont(13, true));
+    setBackground(ui->Panel3, QColor(255, 255, 0));
+    ui->Label3D2->setFont(pixelFont(16, true));
+    ui->Label3D2->setTextColor(QColor(255, 0, 0));
+    ui->Label3D2->setShadowColor(QColor(128, 0, 0));
+    ui->Label3D2->setTransparent(false);
+    ui->SpinEdit1->setFont(pixelFont(13, true));
+    ui->Label1->setFont(pixelFont(13, true));
+    ui->SoundButton->setIcon(QIcon(QStringLiteral(":/artwork/speaker.png")));
+    ui->SoundButton->setIconSize(QSize(16, 16));
+    for (QWidget* picture : {ui->ZLBImage7, ui->ZLBImage3})
+        picture->installEventFilter(this);
+    connect(ui->SoundButton, &QToolButton::clicked, this, [this] { SoundButtonClick(); });
+
+    // Game page
+    setBackground(ui->Panel1, clInfoBk);
+    ui->Panel4->setFont(pixelFont(24, true));
+    ui->ZLBImage6->setPicture(QImage(QStringLiteral(":/artwork/logo.bmp")));
+    for (TLabel3D* label : {ui->Label3D1, ui->Label3D4, ui->Label3D3, ui->ScoreLabel,
+                            ui->LivesLabel, ui->RoundLabel}) {
+        label->setFont(pixelFont(24, true));
+        label->setTransparent(true);
+    }
+    setBackground(ui->Panel6, clSilver);
+    ui->PauseBtn->setFont(pixelFont(13, false));
+    ui->PauseBtn->setIcon(QIcon(QStringLiteral(":/artwork/pause.png")));
+    ui->EndBtn->setFont(pixelFont(13, false));
+    ui->EndBtn->setIcon(QIcon(QStringLiteral(":/artwork/end.png")));
+    for (QPushButton* button : {ui->PauseBtn, ui->EndBtn})
+        button->setIconSize(QSize(24, 24));
+    connect(ui->PauseBtn, &QPushButton::clicked, this, [this] { engine.PauseBtnClick(); });
+    connect(ui->EndBtn, &QPushButton::clicked, this, [this] { engine.EndBtnClick(); });
+    connect(ui->Notebook1, &QStackedWidget::currentChanged, this, [this] { Notebook1PageChanged(); });
+
+    // The window previews every key typed into it before its focused control.
+    qApp->installEventFilter(this);
+}
+
+void TMainForm::runStartUpStep(const std::function<void()>& step)
+{
+    // A failed step is reported and start-up goes on, so the window stays playable.
+    try {
+        step();
+    } catch (const std::exception& error) {
+        showErrorBox(QString::fromStdString(error.what()));
+    }
+}
+
+void TMainForm::FormCreate()
+{
+    runStartUpStep([] {
+        // Files beside the executable are opened by bare names, relative to its folder.
+        const QString exeDir = QDir::cleanPath(QCoreApplication::applicationDirPath());
+        if (QDir::cleanPath(QDir::currentPath()) != exeDir && !QDir::setCurrent(exeDir))
+            throw GlimmetError("Cannot change to the folder " + exeDir.toStdString());
+    });
+    runStartUpStep([this] {
+        ui->ZLBImage1->LoadFromZFile(QStringLiteral("Intro-p.zcb"));
+        ui->ZLBImage4->LoadFromZFile(QStringLiteral("Intro-t.zcb"));
+        ui->ZLBImage7->LoadFromZFile(QStringLiteral("Controls.zcb"));
+        ui->ZLBImage3->LoadFromZFile(QStringLiteral("Start.zcb"));
+        ui->ZLBImage5->LoadFromZFile(QStringLiteral("Pink_bg.zcb"));
+        ui->ZLBImage2->LoadFromZFile(QStringLiteral("Pink_bg.zcb"));
+    });
+    settings.ColorCount = 3;
+    settings.ColumnCount = 9;
+    settings.ClassicMode = true;
+    settings.ExtendedPieces = false;
+    settings.Difficulty = 5;
+    runStartUpStep([this] {
+        settingsRead = true;
+        const bool opened = services.loadSettings ? services.loadSettings(settings) : true;
+        if (!opened && services.showRules)
+            services.showRules();
+    });
+    ui->Notebook1->setCurrentIndex(0);
+    Notebook1PageChanged();
+    engine.CurrentShape = -1;
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationActive)
+                    ApplicationDeactivate();
+            });
+    ui->SoundButton->setChecked(settings.SoundOn);
+}
+
+void TMainForm::Notebook1PageChanged()
+{
+    if (ui->Notebook1->currentIndex() != 0)
+        return;
+    const auto columnItem = [](int columns) {
+        switch (columns) {
+        case 5: return 0;
+        case 15: return 2;
+        case 20: return 3;
+        default: return 1;
+        }
+    };
+    const auto colourItem = [](int colours) {
+        switch (colours) {
+        case 5: return 1;
+        case 7: return 2;
+        case 10: return 3;
+        default: return 0;
+        }
+    };
+    QRadioButton* columns[] = {ui->RadioGroup1Item0, ui->RadioGroup1Item1, ui->RadioGroup1Item2,
+                               ui->RadioGroup1Item3};
+    QRadioButton* colours[] = {ui->RadioGroup2Item0, ui->RadioGroup2Item1, ui->RadioGroup2Item2,
+                               ui->RadioGroup2Item3};
+    columns[columnItem(settings.ColumnCount)]->setChecked(true);
+    colours[colourItem(settings.ColorCount)]->setChecked(true);
+    if (settings.ClassicMode)
+        ui->RadioButton1->setChecked(true);
+    else
+        ui->RadioButton2->setChecked(true);
+    ui->CheckBox1->setChecked(settings.ExtendedPieces);
+    ui->SpinEdit1->setValue(std::clamp(settings.Difficulty, 1, 9));
+}
+
+void TMainForm::StartGameClick()
+{
+    static constexpr int columnValues[] = {5, 10, 15, 20};
+    static constexpr int colourValues[] = {3, 5, 7, 10};
+    QRadioButton* columns[] = {ui->RadioGroup1Item0, ui->RadioGroup1Item1, ui->RadioGroup1Item2,
+                               ui->RadioGroup1Item3};
+    QRadioButton* colours[] = {ui->RadioGroup2Item0, ui->RadioGroup2Item1, ui->RadioGroup2Item2,
+                               ui->RadioGroup2Item3};
+    for (int i = 0; i < 4; ++i) {
+        if (columns[i]->isChecked())
+            settings.ColumnCount = columnValues[i];
+        if (colours[i]->isChecked())
+            settings.ColorCount = colourValues[i];
+    }
+    settings.ClassicMode = ui->RadioButton1->isChecked();
+    settings.ExtendedPieces = ui->CheckBox1->isChecked();
+    // The spin box keeps its last valid value when its text is not a number: judge the text.
+    bool number = false;
+    const int typed = ui->SpinEdit1->cleanText().trimmed().toInt(&number);
+    settings.Difficulty = number ? std::clamp(typed, 1, 9) : 1;
+    engine.StartGame();
+}
+
+void TMainForm::ControlsClick()
+{
+    struct Step {
+        const char* action;
+        std::int32_t Settings::*slot;
+    };
+    static const Step steps[] = {
+        {"posun vlevo", &Settings::KeyLeft},
+        {"posun vpravo", &Settings::KeyRight},
+        {"posun dolů", &Settings::KeyDrop},
+        {"rotaci objektu", &Settings::KeyRotate},
+        {"rotaci barev", &Settings::KeyColorCycle},
+    };
+    for (const Step& step : steps) {
+        ShowInfo(QStringLiteral("Stiskni tlačítko pro"), QString::fromUtf8(step.action));
+        engine.KeySeen = false;
+        activateWindow();
+        setFocus();
+        // Sleep until a key reaches the key handler; a closing window ends the set-up without
+        // storing anything more.
+        QEventLoop wait;
+        keyWaits.push_back(&wait);
+        while (!engine.KeySeen && !closed)
+            wait.exec();
+        keyWaits.erase(std::find(keyWaits.begin(), keyWaits.end(), &wait));
+        if (closed)
+            return;
+        settings.*step.slot = engine.LastKey;
+    }
+    HideInfo();
+}
+
+void TMainForm::wakeKeyWaits()
+{
+    for (QEventLoop* wait : keyWaits)
+        wait->quit();
+}
+
+void TMainForm::SoundButtonClick()
+{
+    const bool on = services.soundButtonClick ? services.soundButtonClick()
+                                              : (settings.SoundOn = !settings.SoundOn);
+    ui->SoundButton->setChecked(on);
+}
+
+void TMainForm::ApplicationDeactivate()
+{
+    engine.ApplicationDeactivate();
+}
+
+bool TMainForm::FormKeyDown(int key)
+{
+    const bool consumed = engine.FormKeyDown(key);
+    if (engine.KeySeen)
+        wakeKeyWaits();
+    return consumed;
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* widget = static_cast<QWidget*>(watched);
+        if (mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->position().toPoint())) {
+            if (watched == ui->ZLBImage7)
+                ControlsClick();
+            else if (watched == ui->ZLBImage3)
+                StartGameClick();
+        }
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || forwardingText)
+        return false;
+    // Only keys typed into this window, at their first delivery (not again as they propagate
+    // to the parents of the focused control).
+    QWidget* target = QApplication::focusWidget();
+    if (!target || target->window() != this)
+        target = this;
+    if (watched != target)
+        return false;
+
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const int key = keyEvent->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return false;  // focus navigation
+    if (key == Qt::Key_Escape && gamePageShown() &&
+        (keyEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        ui->EndBtn->click();  // the window's cancel button
+        return true;
+    }
+    const int code = KeyMap::virtualKey(*keyEvent);
+    if (key == Qt::Key_NumLock || code == 0)
+        return false;
+    const bool onSettingsPage = !gamePageShown();
+    if (!FormKeyDown(code))
+        return false;
+    // A consumed key still types its character into the focused control of the settings page.
+    const QString text = keyEvent->text();
+    if (onSettingsPage && !text.isEmpty() && text.front().isPrint() &&
+        !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+        QApplication::focusWidget() && QApplication::focusWidget()->window() == this) {
+        QKeyEvent typed(QEvent::KeyPress, 0, keyEvent->modifiers(), text);
+        forwardingText = true;
+        QApplication::sendEvent(QApplication::focusWidget(), &typed);
+        forwardingText = false;
+    }
+    return true;
+}
+
+void TMainForm::saveSettingsNow()
+{
+    // A run that never read the settings file must not overwrite the stored keys and record.
+    if (settingsRead && services.saveSettings)
+        services.saveSettings(settings);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (closing) {
+        // Closed again while the farewell shows: the first close finishes the job.
+        event->ignore();
+        return;
+    }
+    closing = true;
+    saveSettingsNow();
+    const Settings saved = settings;
+    ShowInfo(QStringLiteral("Těšilo mne,"), QStringLiteral("příště zase nashledanou"));
+    Delay(2000);
+    HideInfo();
+    // A game goes on during the farewell and may set a record: keep it too.
+    if (!(settings == saved))
+        saveSettingsNow();
+    closed = true;
+    wakeKeyWaits();
+    event->accept();
+}
+
+// GameHost
+
+void TMainForm::paintFieldSquare(int left, int top, unsigned outline, unsigned fill)
+{
+    ui->GameBox->paintSquare(QRect(left, top, GameEngine::CellSize, GameEngine::CellSize),
+                             rgb(outline), rgb(fill));
+}
+
+void TMainForm::fillField(unsigned color)
+{
+    ui->GameBox->fill(rgb(color));
+}
+
+void TMainForm::layoutField(int columnCount)
+{
+    TPaintBox* box = ui->GameBox;
+    const int width = GameEngine::CellSize * columnCount;
+    box->setGeometry((ui->Panel1->width() - width) / 2, box->y(), width, box->height());
+    for (TShape* bar : {ui->Shape1, ui->Shape2, ui->Shape3})
+        bar->setHatched(true);
+    ui->Shape1->move(box->x() - ui->Shape1->width(), ui->Shape1->y());
+    ui->Shape2->move(box->x() + box->width(), ui->Shape2->y());
+    ui->Shape3->setGeometry(box->x(), ui->Shape3->y(), box->width(), ui->Shape3->height());
+}
+
+int TMainForm::previewWidth() const
+{
+    return ui->PreviewBox->width();
+}
+
+int TMainForm::previewHeight() const
+{
+    return ui->PreviewBox->height();
+}
+
+void TMainForm::fillPreview(unsigned color)
+{
+    ui->PreviewBox->fill(rgb(color));
+}
+
+void TMainForm::paintPreviewSquare(int left, int top, int size, unsigned outline, unsigned fill)
+{
+    ui->PreviewBox->paintSquare(QRect(left, top, size, size), rgb(outline), rgb(fill));
+}
+
+void TMainForm::setTimerEnabled(bool on)
+{
+    GameTimer.setEnabled(on);
+}
+
+void TMainForm::setTimerInterval(int ms)
+{
+    GameTimer.setInterval(ms);
+}
+
+bool TMainForm::timerEnabled() const
+{
+    return GameTimer.isEnabled();
+}
+
+int TMainForm::timerInterval() const
+{
+    return GameTimer.interval();
+}
+
+bool TMainForm::gamePageShown() const
+{
+    return ui->Notebook1->currentIndex() == 1;
+}
+
+void TMainForm::showPage(int page)
+{
+    ui->Notebook1->setCurrentIndex(page);
+}
+
+bool TMainForm::overlayVisible() const
+{
+    return MessageForm && MessageForm->isVisible();
+}
+
+bool TMainForm::pauseButtonEnabled() const
+{
+    return ui->PauseBtn->isEnabled();
+}
+
+void TMainForm::setPauseButtonEnabled(bool enabled)
+{
+    ui->PauseBtn->setEnabled(enabled);
+}
+
+void TMainForm::focusNotebook()
+{
+    ui->Notebook1->setFocus();
+}
+
+void TMainForm::showCounter(Counter which, int value)
+{
+    TLabel3D* label = which == Counter::Score  ? ui->ScoreLabel
+                      : which == Counter::Lives ? ui->LivesLabel
+                                                : ui->RoundLabel;
+    label->setText(QString::number(value));
+}
+
+std::string TMainForm::scoreText() const
+{
+    return ui->ScoreLabel->text().toStdString();
+}
+
+void TMainForm::repaintSidePanel()
+{
+    ui->Panel4->repaint();
+}
+
+void TMainForm::startGameClick()
+{
+    StartGameClick();
+}
+
+void TMainForm::closeMainWindow()
+{
+    close();
+}
+
+void TMainForm::playTune(int n)
+{
+    if (services.playTune)
+        services.playTune(n);
+}
+
+std::string TMainForm::inputString(const std::string& caption, const std::string& prompt,
+                                   const std::string& initial)
+{
+    return InputString(fromUtf8(caption), fromUtf8(prompt), fromUtf8(initial)).toStdString();
+}
+
+void TMainForm::showInfo(const std::string& upper, const std::string& lower)
+{
+    ShowInfo(fromUtf8(upper), fromUtf8(lower));
+}
+
+void TMainForm::delay(int ms)
+{
+    Delay(ms);
+}
+
+void TMainForm::hideInfo()
+{
+    HideInfo();
+}

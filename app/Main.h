@@ -1,0 +1,111 @@
+#pragma once
+
+#include "GameEngine.h"
+#include "GameHost.h"
+#include "PeriodicTimer.h"
+#include "Settings.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QEventLoop;
+
+namespace Ui {
+class TMainForm;
+}
+
+// The main window: the settings page and the game page, the binding between the settings
+// page's controls and the settings, start-up and shutdown, and the key preview. It owns the
+// engine and its timer and forwards its handlers to the engine; the engine reaches the window
+// only through GameHost.
+class TMainForm : public QWidget, public GameHost {
+    Q_OBJECT
+public:
+    // What the window needs of the rest of the program, so tests can run it without sound,
+    // dialogs or files. Unset members do nothing.
+    struct Services {
+        std::function<void(int)> playTune;
+        std::function<bool()> soundButtonClick;  // returns whether music is now on
+        std::function<void()> showRules;         // may throw GlimmetError
+        // Returns false when the settings file could not be opened.
+        std::function<bool(Settings&)> loadSettings;
+        std::function<void(const Settings&)> saveSettings;
+    };
+
+    TMainForm(Settings& settings, Services services, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    GameEngine& game() { return engine; }
+    Ui::TMainForm& form() { return *ui; }
+    PeriodicTimer& timer() { return GameTimer; }
+
+    // Handlers, named as the game names them.
+    void FormCreate();
+    void Notebook1PageChanged();
+    void StartGameClick();
+    void ControlsClick();
+    void SoundButtonClick();
+    void ApplicationDeactivate();
+    bool FormKeyDown(int key);
+
+    // GameHost
+    void paintFieldSquare(int left, int top, unsigned outline, unsigned fill) override;
+    void fillField(unsigned color) override;
+    void layoutField(int columnCount) override;
+    int previewWidth() const override;
+    int previewHeight() const override;
+    void fillPreview(unsigned color) override;
+    void paintPreviewSquare(int left, int top, int size, unsigned outline, unsigned fill) override;
+    void setTimerEnabled(bool on) override;
+    void setTimerInterval(int ms) override;
+    bool timerEnabled() const override;
+    int timerInterval() const override;
+    bool gamePageShown() const override;
+    void showPage(int page) override;
+    bool overlayVisible() const override;
+    bool pauseButtonEnabled() const override;
+    void setPauseButtonEnabled(bool enabled) override;
+    void focusNotebook() override;
+    void showCounter(Counter which, int value) override;
+    std::string scoreText() const override;
+    void repaintSidePanel() override;
+    void startGameClick() override;
+    void closeMainWindow() override;
+    void playTune(int n) override;
+    std::string inputString(const std::string& caption, const std::string& prompt,
+                            const std::string& initial) override;
+    void showInfo(const std::string& upper, const std::string& lower) override;
+    void delay(int ms) override;
+    void hideInfo() override;
+
+    // Saves the settings unless this run never read them (see FormCreate).
+    void saveSettingsNow();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setUpControls();
+    void runStartUpStep(const std::function<void()>& step);
+    void wakeKeyWaits();
+
+    Settings& settings;
+    Services services;
+    std::unique_ptr<Ui::TMainForm> ui;
+    PeriodicTimer GameTimer;
+    GameEngine engine;
+    bool settingsRead = false;
+    bool closing = false;
+    bool closed = false;
+    bool forwardingText = false;
+    std::vector<QEventLoop*> keyWaits;
+};
+
+// The error box of the whole program: caption "Glimmet", an error icon and OK; a full stop is
+// added when the message ends in a letter or a digit.
+void showErrorBox(const QString& message);
+QString errorBoxText(const QString& message);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+// The game's one periodic timer. Unlike a bare QTimer, enabling it while it runs or giving it
+// the interval it already has changes nothing; a start, a stop or a different interval restarts
+// its period.
+class PeriodicTimer : public QObject {
+    Q_OBJECT
+public:
+    explicit PeriodicTimer(QObject* parent = nullptr);
+
+    void setEnabled(bool on);
+    bool isEnabled() const { return timer.isActive(); }
+    void setInterval(int ms);
+    int interval() const { return timer.interval(); }
+
+signals:
+    void timeout();
+
+private:
+    QTimer timer;
+};

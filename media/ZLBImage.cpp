@@ -1,0 +1,165 @@
+#include "ZLBImage.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include <cmath>
+
+namespace {
+
+void processPendingEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+ZcbLoader::Pump& pumpSlot()
+{
+    static ZcbLoader::Pump pump = processPendingEvents;
+    return pump;
+}
+
+// The picture with every pixel of the transparent colour made fully transparent. That colour is
+// the bottom-left pixel's, or white for a two-colour picture.
+QImage keyOut(const QImage& picture)
+{
+    const QRgb key = picture.depth() == 1 ? qRgb(255, 255, 255)
+                                          : picture.pixel(0, picture.height() - 1);
+    QImage keyed = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < keyed.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < keyed.width(); ++x) {
+            if ((line[x] & 0x00ffffff) == (key & 0x00ffffff))
+                line[x] = 0;
+        }
+    }
+    return keyed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+TZLBImage::TZLBImage(QWidget* parent) : QWidget(parent)
+{
+}
+
+void TZLBImage::LoadFromZFile(const QString& fileName)
+{
+    QPointer<TZLBImage> alive(this);
+    const QImage loaded = ZcbLoader::loadZcb(fileName, pumpSlot());
+    // The events processed during the load may have closed the window this control lived in.
+    if (alive)
+        setPicture(loaded);
+}
+
+void TZLBImage::setPicture(const QImage& picture)
+{
+    picture_ = picture;
+    pictureChanged();
+    if (autoSize_ && !picture_.isNull())
+        resize(picture_.size());
+    updateGeometry();
+}
+
+void TZLBImage::setStretch(bool on)
+{
+    if (stretch_ == on)
+        return;
+    stretch_ = on;
+    update();
+}
+
+void TZLBImage::setTransparent(bool on)
+{
+    if (transparent_ == on)
+        return;
+    transparent_ = on;
+    pictureChanged();
+}
+
+void TZLBImage::setAutoSize(bool on)
+{
+    autoSize_ = on;
+    if (autoSize_ && !picture_.isNull())
+        resize(picture_.size());
+}
+
+void TZLBImage::setLoadPicture(const QString& fileName)
+{
+    loadPicture_ = fileName;
+    if (!fileName.isEmpty())
+        LoadFromZFile(fileName);
+}
+
+ZcbLoader::Pump TZLBImage::eventPump()
+{
+    return pumpSlot();
+}
+
+void TZLBImage::setEventPump(ZcbLoader::Pump pump)
+{
+    pumpSlot() = pump ? std::move(pump) : ZcbLoader::Pump(processPendingEvents);
+}
+
+QSize TZLBImage::sizeHint() const
+{
+    return picture_.isNull() ? QWidget::sizeHint() : picture_.size();
+}
+
+void TZLBImage::pictureChanged()
+{
+    keyed_ = QImage();
+    scaled_ = QPixmap();
+    update();
+}
+
+const QImage& TZLBImage::shownPicture()
+{
+    if (!transparent_)
+        return picture_;
+    if (keyed_.isNull())
+        keyed_ = keyOut(picture_);
+    return keyed_;
+}
+
+void TZLBImage::paintEvent(QPaintEvent*)
+{
+    if (picture_.isNull() || width() <= 0 || height() <= 0)
+        return;
+    QPainter painter(this);
+    if (!stretch_) {
+        // One picture pixel per layout pixel; on a high-density screen the pixels are repeated,
+        // not blurred.
+        painter.drawImage(QPoint(0, 0), shownPicture());
+        return;
+    }
+    // Scale once to the device pixels the control covers, so the stretched picture is smooth
+    // and sharp at any pixel ratio.
+    const qreal ratio = devicePixelRatioF();
+    const QSize target(qRound(width() * ratio), qRound(height() * ratio));
+    if (scaled_.isNull() || scaled_.size() != target || scaled_.devicePixelRatio() != ratio) {
+        const QImage& shown = shownPicture();
+        scaled_ = QPixmap::fromImage(
+            shown.size() == target
+                ? shown
+                : shown.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        scaled_.setDevicePixelRatio(ratio);
+    }
+    painter.drawPixmap(QPoint(0, 0), scaled_);
+}
+
+void TZLBImage::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    QWidget::mousePressEvent(event);
+}
+
+void TZLBImage::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = pressed_ && event->button() == Qt::LeftButton
+                       && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    QWidget::mouseReleaseEvent(event);
+    if (click)
+        emit clicked();
+}

@@ -370,7 +370,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     saveSettingsNow();
     const Settings saved = settings;
     ShowInfo(QStringLiteral("Těšilo mne,"), QStringLiteral("příště zase nashledanou"));
-    Delay(2000);
+    delay(2000);
     HideInfo();
     // A game goes on during the farewell and may set a record: keep it too.
     if (!(settings == saved))
@@ -522,7 +522,10 @@ void TMainForm::showInfo(const std::string& upper, const std::string& lower)
 
 void TMainForm::delay(int ms)
 {
-    Delay(ms);
+    if (services.delay)
+        services.delay(ms);
+    else
+        Delay(ms);
 }
 
 void TMainForm::hideInfo()

@@ -1,0 +1,427 @@
+// The main window driven as a player drives it, offscreen: the settings binding in both
+// directions, Enter starting a game in the chosen width, the painted cells and the preview,
+// pause by losing the activation and resume by a key, Escape ending a game, the key preview
+// and the shutdown that saves the settings. Run once at normal density and once at
+// QT_SCALE_FACTOR=2, where the well must still be painted pixel for pixel.
+#include "Main.h"
+#include "Message.h"
+#include "PaintBox.h"
+#include "Shape.h"
+#include "ui_Main.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+struct Rig {
+    Settings settings;
+    std::vector<int> tunes;
+    std::vector<Settings> saved;
+    std::vector<int> delays;
+    std::function<void(int)> onDelay;
+    std::unique_ptr<TMainForm> window;
+
+    Rig()
+    {
+        TMainForm::Services services;
+        services.playTune = [this](int n) { tunes.push_back(n); };
+        services.loadSettings = [](Settings&) { return true; };
+        services.saveSettings = [this](const Settings& s) { saved.push_back(s); };
+        services.delay = [this](int ms) {
+            delays.push_back(ms);
+            if (onDelay)
+                onDelay(ms);
+        };
+        window = std::make_unique<TMainForm>(settings, std::move(services));
+        window->show();
+        window->activateWindow();
+        QTest::qWaitForWindowActive(window.get());
+    }
+    Ui::TMainForm& ui() { return window->form(); }
+    GameEngine& game() { return window->game(); }
+
+    // A key as the player types it: delivered to the focused control.
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : window.get(), Qt::Key(key), modifiers);
+    }
+    void start(int columnItem)
+    {
+        QRadioButton* items[] = {ui().RadioGroup1Item0, ui().RadioGroup1Item1,
+                                 ui().RadioGroup1Item2, ui().RadioGroup1Item3};
+        items[columnItem]->setChecked(true);
+        press(Qt::Key_Return);
+    }
+};
+
+QRect colouredBounds(const QImage& image, QColor background)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != background)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void startUpShowsTheStartUpValues();
+    void settingsPageShowsTheSettings_data();
+    void settingsPageShowsTheSettings();
+    void difficultyComesFromTheSpinBoxText_data();
+    void difficultyComesFromTheSpinBoxText();
+    void enterStartsAGameInTheChosenWidth_data();
+    void enterStartsAGameInTheChosenWidth();
+    void cellsArePaintedPixelForPixel();
+    void previewCentresTheNextPiece_data();
+    void previewCentresTheNextPiece();
+    void losingTheActivationPausesAndAKeyResumes();
+    void escapeEndsTheGameButShiftEscapeIsAKey();
+    void keypadKeysSteerWhateverTheNumLock_data();
+    void keypadKeysSteerWhateverTheNumLock();
+    void settingsPageSwallowsKeysButTypesCharacters();
+    void timerRestartsOnlyOnRealChanges();
+    void closingSavesAndKeepsARecordSetDuringTheFarewell();
+    void errorBoxEndsSentencesWithAFullStop_data();
+    void errorBoxEndsSentencesWithAFullStop();
+};
+
+void TestMainWindow::initTestCase()
+{
+    if (!MessageForm)
+        MessageForm = new TMessageForm;
+}
+
+void TestMainWindow::startUpShowsTheStartUpValues()
+{
+    Rig rig;
+    QCOMPARE(rig.window->windowTitle(), QStringLiteral("Glimmet"));
+    QCOMPARE(rig.window->size(), QSize(518, 350));
+    QCOMPARE(rig.ui().Notebook1->currentIndex(), 0);
+    QVERIFY(rig.ui().RadioGroup1Item1->isChecked());  // 9 columns show as "10"
+    QVERIFY(rig.ui().RadioGroup2Item0->isChecked());
+    QVERIFY(rig.ui().RadioButton1->isChecked());
+    QVERIFY(!rig.ui().CheckBox1->isChecked());
+    QCOMPARE(rig.ui().SpinEdit1->value(), 5);
+    QCOMPARE(rig.game().CurrentShape, -1);
+    QVERIFY(rig.ui().SoundButton->isChecked());
+    QCOMPARE(rig.settings.ColumnCount, 9);
+}
+
+void TestMainWindow::settingsPageShowsTheSettings_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("colours");
+    QTest::addColumn<int>("difficulty");
+    QTest::addColumn<int>("columnItem");
+    QTest::addColumn<int>("colourItem");
+    QTest::addColumn<int>("shownDifficulty");
+
+    QTest::newRow("5 columns, 5 colours") << 5 << 5 << 3 << 0 << 1 << 3;
+    QTest::newRow("15 columns, 7 colours") << 15 << 7 << 9 << 2 << 2 << 9;
+    QTest::newRow("20 columns, 10 colours") << 20 << 10 << 1 << 3 << 3 << 1;
+    QTest::newRow("9 columns show as 10") << 9 << 3 << 5 << 1 << 0 << 5;
+    QTest::newRow("4 colours show as 3") << 10 << 4 << 5 << 1 << 0 << 5;
+    QTest::newRow("6 colours show as 3") << 10 << 6 << 5 << 1 << 0 << 5;
+    QTest::newRow("8 colours show as 3") << 10 << 8 << 5 << 1 << 0 << 5;
+    QTest::newRow("9 colours show as 3") << 10 << 9 << 5 << 1 << 0 << 5;
+    QTest::newRow("difficulty 0 shows as 1") << 10 << 3 << 0 << 1 << 0 << 1;
+    QTest::newRow("difficulty 12 shows as 9") << 10 << 3 << 12 << 1 << 0 << 9;
+}
+
+void TestMainWindow::settingsPageShowsTheSettings()
+{
+    QFETCH(int, columns);
+    QFETCH(int, colours);
+    QFETCH(int, difficulty);
+    QFETCH(int, columnItem);
+    QFETCH(int, colourItem);
+    QFETCH(int, shownDifficulty);
+
+    Rig rig;
+    rig.settings.ColumnCount = columns;
+    rig.settings.ColorCount = colours;
+    rig.settings.Difficulty = difficulty;
+    rig.settings.ClassicMode = false;
+    rig.settings.ExtendedPieces = true;
+    rig.window->Notebook1PageChanged();
+
+    QRadioButton* columnItems[] = {rig.ui().RadioGroup1Item0, rig.ui().RadioGroup1Item1,
+                                   rig.ui().RadioGroup1Item2, rig.ui().RadioGroup1Item3};
+    QRadioButton* colourItems[] = {rig.ui().RadioGroup2Item0, rig.ui().RadioGroup2Item1,
+                                   rig.ui().RadioGroup2Item2, rig.ui().RadioGroup2Item3};
+    QVERIFY(columnItems[columnItem]->isChecked());
+    QVERIFY(colourItems[colourItem]->isChecked());
+    QVERIFY(rig.ui().RadioButton2->isChecked());
+    QVERIFY(!rig.ui().RadioButton1->isChecked());
+    QVERIFY(rig.ui().CheckBox1->isChecked());
+    QCOMPARE(rig.ui().SpinEdit1->value(), shownDifficulty);
+
+    // And back: what the page shows is what the next game start stores.
+    rig.window->StartGameClick();
+    static const int columnValues[] = {5, 10, 15, 20};
+    static const int colourValues[] = {3, 5, 7, 10};
+    QCOMPARE(rig.settings.ColumnCount, columnValues[columnItem]);
+    QCOMPARE(rig.settings.ColorCount, colourValues[colourItem]);
+    QCOMPARE(rig.settings.Difficulty, shownDifficulty);
+    QVERIFY(!rig.settings.ClassicMode);
+    QVERIFY(rig.settings.ExtendedPieces);
+}
+
+void TestMainWindow::difficultyComesFromTheSpinBoxText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("difficulty");
+    QTest::newRow("a number") << "7" << 7;
+    QTest::newRow("not a number") << "x" << 1;
+    QTest::newRow("empty") << "" << 1;
+    QTest::newRow("above the range") << "12" << 9;
+    QTest::newRow("below the range") << "0" << 1;
+}
+
+void TestMainWindow::difficultyComesFromTheSpinBoxText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, difficulty);
+    Rig rig;
+    rig.ui().SpinEdit1->setValue(4);
+    rig.ui().SpinEdit1->findChild<QLineEdit*>()->setText(text);
+    rig.window->StartGameClick();
+    QCOMPARE(rig.settings.Difficulty, difficulty);
+    QCOMPARE(rig.window->timer().interval(), (10 - difficulty) * 100);
+}
+
+void TestMainWindow::enterStartsAGameInTheChosenWidth_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("left");
+    QTest::newRow("5 columns") << 0 << 75 << 129;
+    QTest::newRow("10 columns") << 1 << 150 << 91;
+    QTest::newRow("15 columns") << 2 << 225 << 54;
+    QTest::newRow("20 columns") << 3 << 300 << 16;
+}
+
+void TestMainWindow::enterStartsAGameInTheChosenWidth()
+{
+    QFETCH(int, item);
+    QFETCH(int, width);
+    QFETCH(int, left);
+    Rig rig;
+    rig.start(item);
+
+    QCOMPARE(rig.ui().Notebook1->currentIndex(), 1);
+    QCOMPARE(rig.ui().GameBox->width(), width);
+    QCOMPARE(rig.ui().GameBox->x(), left);
+    QCOMPARE(rig.ui().Shape1->geometry(), QRect(left - 9, 8, 9, 339));
+    QCOMPARE(rig.ui().Shape2->geometry(), QRect(left + width, 8, 9, 339));
+    QCOMPARE(rig.ui().Shape3->geometry(), QRect(left, 338, width, 9));
+    QVERIFY(rig.ui().Shape1->hatched());
+    QVERIFY(rig.window->timer().isEnabled());
+    QCOMPARE(rig.window->timer().interval(), 500);
+    QCOMPARE(rig.tunes.front(), 6);
+    QCOMPARE(rig.ui().ScoreLabel->text(), QStringLiteral("0"));
+    QCOMPARE(rig.ui().LivesLabel->text(), QStringLiteral("1"));
+    QCOMPARE(rig.ui().RoundLabel->text(), QStringLiteral("0"));
+    QCOMPARE(rig.game().PieceX, width / 15 / 2);
+}
+
+void TestMainWindow::cellsArePaintedPixelForPixel()
+{
+    Rig rig;
+    rig.start(1);
+    rig.game().DrawCell(0, 21, 2);  // red
+    QTest::qWait(1);
+
+    // What the player sees: the widget itself as painted, at the screen's density.
+    const QImage shown = rig.ui().GameBox->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    QCOMPARE(rig.ui().GameBox->image().size(), rig.ui().GameBox->size() * ratio);
+    const auto at = [&](int x, int y) { return shown.pixelColor(int(x * ratio), int(y * ratio)); };
+    const int top = 21 * 15;
+    QCOMPARE(at(0, top), QColor(Qt::black));        // outline
+    QCOMPARE(at(14, top + 14), QColor(Qt::black));
+    QCOMPARE(at(1, top + 1), QColor(255, 0, 0));     // inside
+    QCOMPARE(at(13, top + 13), QColor(255, 0, 0));
+    QCOMPARE(at(15, top), QColor(192, 192, 192));    // the empty neighbour: plain silver
+    QCOMPARE(at(22, top + 7), QColor(192, 192, 192));
+    // The last device pixel of the red inside is still red: sharp at any density.
+    QCOMPARE(shown.pixelColor(int(14 * ratio) - 1, int((top + 7) * ratio)), QColor(255, 0, 0));
+    QCOMPARE(rig.game().cell(0, 21), 2);
+}
+
+void TestMainWindow::previewCentresTheNextPiece_data()
+{
+    QTest::addColumn<QList<int>>("cells");
+    QTest::addColumn<QRect>("bounds");
+    QTest::newRow("classic column") << QList<int>{0, 1, 2} << QRect(QPoint(24, 8), QPoint(39, 55));
+    QTest::newRow("square") << QList<int>{5, 6, 9, 10} << QRect(QPoint(16, 16), QPoint(47, 47));
+    QTest::newRow("bar") << QList<int>{1, 5, 9, 13} << QRect(QPoint(0, 24), QPoint(63, 39));
+}
+
+void TestMainWindow::previewCentresTheNextPiece()
+{
+    QFETCH(QList<int>, cells);
+    QFETCH(QRect, bounds);
+    Rig rig;
+    rig.start(1);
+    rig.game().NextPiece.fill(-1);
+    for (int k : cells)
+        rig.game().NextPiece[k] = 1;
+    rig.game().DrawPreview();
+    QImage shown = rig.ui().PreviewBox->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    shown = shown.scaled(rig.ui().PreviewBox->size());  // back to logical pixels
+    QCOMPARE(colouredBounds(shown, QColor(192, 192, 192)), bounds);
+    Q_UNUSED(ratio);
+}
+
+void TestMainWindow::losingTheActivationPausesAndAKeyResumes()
+{
+    Rig rig;
+    rig.start(1);
+    QVERIFY(rig.window->timer().isEnabled());
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    QVERIFY(!rig.ui().PauseBtn->isEnabled());
+    QVERIFY(!rig.window->timer().isEnabled());
+    // Losing it again while paused changes nothing.
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    QVERIFY(!rig.window->timer().isEnabled());
+
+    const int xBefore = rig.game().PieceX;
+    rig.press(Qt::Key_Shift);
+    QVERIFY(rig.ui().PauseBtn->isEnabled());
+    QVERIFY(rig.window->timer().isEnabled());
+    QCOMPARE(rig.game().PieceX, xBefore);
+
+    // On the settings page losing the activation does nothing.
+    rig.window->showPage(0);
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    QVERIFY(rig.ui().PauseBtn->isEnabled());
+}
+
+void TestMainWindow::escapeEndsTheGameButShiftEscapeIsAKey()
+{
+    Rig rig;
+    rig.start(1);
+    rig.game().KeySeen = false;
+    rig.press(Qt::Key_Escape, Qt::ShiftModifier);
+    QVERIFY(rig.game().KeySeen);
+    QCOMPARE(rig.game().LastKey, 0x1B);
+    QCOMPARE(rig.ui().Notebook1->currentIndex(), 1);
+
+    rig.game().KeySeen = false;
+    rig.press(Qt::Key_Escape);
+    QVERIFY(!rig.game().KeySeen);  // pressed the end button, never reached the key handler
+    QCOMPARE(rig.ui().Notebook1->currentIndex(), 0);
+    QCOMPARE(rig.delays, std::vector<int>{5000});  // the game-over message
+    QCOMPARE(rig.tunes.back(), 4);
+}
+
+void TestMainWindow::keypadKeysSteerWhateverTheNumLock_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("step");
+    QTest::newRow("keypad 4, Num Lock off") << int(Qt::Key_Left) << -1;
+    QTest::newRow("keypad 4, Num Lock on") << int(Qt::Key_4) << -1;
+    QTest::newRow("keypad 6, Num Lock off") << int(Qt::Key_Right) << 1;
+    QTest::newRow("keypad 6, Num Lock on") << int(Qt::Key_6) << 1;
+}
+
+void TestMainWindow::keypadKeysSteerWhateverTheNumLock()
+{
+    QFETCH(int, key);
+    QFETCH(int, step);
+    Rig rig;
+    rig.start(1);
+    const int x = rig.game().PieceX;
+    rig.press(key, Qt::KeypadModifier);
+    QCOMPARE(rig.game().PieceX, x + step);
+    // The arrow keys of the main block are not the default controls.
+    rig.press(key == Qt::Key_Left || key == Qt::Key_4 ? Qt::Key_Left : Qt::Key_Right);
+    QCOMPARE(rig.game().PieceX, x + step);
+}
+
+void TestMainWindow::settingsPageSwallowsKeysButTypesCharacters()
+{
+    Rig rig;
+    rig.ui().SpinEdit1->setFocus();
+    rig.ui().SpinEdit1->selectAll();
+    rig.game().KeySeen = false;
+    rig.press(Qt::Key_7);
+    QVERIFY(rig.game().KeySeen);
+    QCOMPARE(rig.game().LastKey, 0x37);
+    QCOMPARE(rig.ui().SpinEdit1->text(), QStringLiteral("7"));
+    // The key-down itself is swallowed: the up arrow does not step the spin box.
+    rig.press(Qt::Key_Up);
+    QCOMPARE(rig.ui().SpinEdit1->text(), QStringLiteral("7"));
+    QCOMPARE(rig.ui().Notebook1->currentIndex(), 0);
+}
+
+void TestMainWindow::timerRestartsOnlyOnRealChanges()
+{
+    Rig rig;
+    PeriodicTimer& timer = rig.window->timer();
+    timer.setInterval(500);
+    timer.setEnabled(true);
+    const int id = timer.timerId();
+    timer.setEnabled(true);
+    timer.setInterval(500);
+    QCOMPARE(timer.timerId(), id);
+    timer.setInterval(50);
+    QVERIFY(timer.timerId() != id);
+    QVERIFY(timer.isEnabled());
+    timer.setEnabled(false);
+    QVERIFY(!timer.isEnabled());
+    QCOMPARE(timer.interval(), 50);
+}
+
+void TestMainWindow::closingSavesAndKeepsARecordSetDuringTheFarewell()
+{
+    Rig rig;
+    QString upper, lower;
+    rig.onDelay = [&](int) {
+        upper = MessageForm->findChild<QLabel*>(QStringLiteral("Label1"))->text();
+        lower = MessageForm->findChild<QLabel*>(QStringLiteral("Label2"))->text();
+        QVERIFY(MessageForm->isVisible());
+        rig.settings.BestScore = 1230;  // a game went on during the farewell
+    };
+    rig.window->close();
+    QCOMPARE(upper, QStringLiteral("Těšilo mne,"));
+    QCOMPARE(lower, QStringLiteral("příště zase nashledanou"));
+    QCOMPARE(rig.delays, std::vector<int>{2000});
+    QVERIFY(!MessageForm->isVisible());
+    QCOMPARE(rig.saved.size(), size_t(2));
+    QCOMPARE(rig.saved.front().BestScore, 0);
+    QCOMPARE(rig.saved.back().BestScore, 1230);
+}
+
+void TestMainWindow::errorBoxEndsSentencesWithAFullStop_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ends in a letter") << "Cannot open file Intro-p.zcb" << "Cannot open file Intro-p.zcb.";
+    QTest::newRow("ends in a digit") << "I/O error 5" << "I/O error 5.";
+    QTest::newRow("ends in a Czech letter") << "Chyba souboru č" << "Chyba souboru č.";
+    QTest::newRow("has its stop") << "Stream read error." << "Stream read error.";
+    QTest::newRow("ends in a sign") << "What?" << "What?";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestMainWindow::errorBoxEndsSentencesWithAFullStop()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(errorBoxText(message), shown);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "TestMainWindow.moc"

@@ -23,6 +23,9 @@ public:
     static const std::array<std::array<std::int32_t, 16>, 7> Shapes;
 
     GameEngine(GameHost& host, Settings& settings);
+    // The default random source refers to this object.
+    GameEngine(const GameEngine&) = delete;
+    GameEngine& operator=(const GameEngine&) = delete;
 
     // The pseudo-random source: uniform 0 .. n - 1. Tests replace it.
     std::function<int(int n)> random;

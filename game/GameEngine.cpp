@@ -1,0 +1,602 @@
+#include "GameEngine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr unsigned Silver = 0xC0C0C0;
+constexpr unsigned Black = 0x000000;
+constexpr int Empty = -1;
+
+// Colour index -1 to 9.
+constexpr std::array<unsigned, 11> CellColors = {
+    0xC0C0C0,  // silver: empty cell
+    0xFFFF00,  // yellow
+    0x00FFFF,  // aqua
+    0xFF0000,  // red
+    0x800080,  // purple
+    0xFFFFFF,  // white
+    0x00FF00,  // lime
+    0xFF00FF,  // fuchsia
+    0x0000FF,  // blue
+    0x000000,  // black
+    0x808080,  // grey
+};
+
+constexpr GameEngine::Piece shapeOf(std::initializer_list<int> elements)
+{
+    GameEngine::Piece shape{};
+    for (int k : elements)
+        shape[k] = 1;
+    return shape;
+}
+
+// The path along which the colour-cycle key moves the colours of each shape, as
+// (column, row) at its made orientation: the first cell's colour goes to the second, and so on.
+struct CycleCell {
+    int column;
+    int row;
+};
+constexpr std::array<std::array<CycleCell, 4>, 7> ColorCycles = {{
+    {{{0, 2}, {0, 1}, {1, 1}, {2, 1}}},
+    {{{0, 1}, {0, 2}, {1, 2}, {2, 2}}},
+    {{{1, 1}, {1, 2}, {2, 2}, {2, 1}}},
+    {{{1, 1}, {2, 0}, {2, 1}, {2, 2}}},
+    {{{0, 1}, {1, 1}, {2, 1}, {3, 1}}},
+    {{{0, 1}, {1, 1}, {1, 2}, {2, 2}}},
+    {{{0, 2}, {1, 2}, {1, 1}, {2, 1}}},
+}};
+
+constexpr int at(int column, int row) { return column * 4 + row; }
+
+// The first `count` characters of a UTF-8 text; a character is one code point, however many
+// bytes it takes.
+std::string firstCharacters(const std::string& text, std::size_t count)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool startsCharacter = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (startsCharacter && characters++ == count)
+            return text.substr(0, i);
+    }
+    return text;
+}
+
+// Ticks never nest: a modal box opened inside a tick (a music error) lets further ticks arrive.
+class TickGuard {
+public:
+    explicit TickGuard(bool& flag) : flag(flag), entered(!flag) { flag = true; }
+    ~TickGuard()
+    {
+        if (entered)
+            flag = false;
+    }
+    TickGuard(const TickGuard&) = delete;
+    TickGuard& operator=(const TickGuard&) = delete;
+    bool nested() const { return !entered; }
+
+private:
+    bool& flag;
+    bool entered;
+};
+
+}  // namespace
+
+const std::array<std::array<std::int32_t, 16>, 7> GameEngine::Shapes = {
+    shapeOf({1, 2, 5, 9}),   // .... / XXX. / X... / ....
+    shapeOf({1, 2, 6, 10}),  // .... / X... / XXX. / ....
+    shapeOf({5, 6, 9, 10}),  // .... / .XX. / .XX. / ....
+    shapeOf({5, 8, 9, 10}),  // ..X. / .XX. / ..X. / ....
+    shapeOf({1, 5, 9, 13}),  // .... / XXXX / .... / ....
+    shapeOf({1, 5, 6, 10}),  // .... / XX.. / .XX. / ....
+    shapeOf({2, 5, 6, 9}),   // .... / .XX. / XX.. / ....
+};
+
+unsigned GameEngine::cellColor(int colorIndex)
+{
+    return CellColors[colorIndex + 1];
+}
+
+GameEngine::GameEngine(GameHost& host, Settings& settings) : host(host), settings(settings)
+{
+    random = [this](int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator); };
+    reseed = [this] {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        generator = std::mt19937(static_cast<std::mt19937::result_type>(now));
+    };
+}
+
+// ---- The play field ----
+
+void GameEngine::DrawCell(int column, int row, int color)
+{
+    if (column < 0 || column >= settings.ColumnCount || row < 0 || row >= Rows)
+        return;
+    host.paintFieldSquare(column * CellSize, row * CellSize, color == Empty ? Silver : Black,
+                          cellColor(color));
+    cell(column, row) = color;
+}
+
+void GameEngine::GameBoxPaint()
+{
+    host.fillField(Silver);
+    for (int row = 0; row < Rows; ++row)
+        for (int column = 0; column < settings.ColumnCount; ++column)
+            DrawCell(column, row, cell(column, row));
+    DrawPreview();
+}
+
+void GameEngine::NewPiece()
+{
+    CurrentPiece = NextPiece;
+    CurrentShape = NextShape;
+    Rotation = 0;
+    host.setTimerEnabled(false);
+    NextPiece.fill(Empty);
+    if (settings.ExtendedPieces) {
+        const int shape = random(7);
+        NextShape = shape;
+        for (int k = 0; k < 16; ++k)
+            if (Shapes[shape][k] != 0)
+                NextPiece[k] = random(settings.ColorCount);
+    } else {
+        for (int row = 0; row < 3; ++row)
+            NextPiece[at(0, row)] = random(settings.ColorCount);
+    }
+    PieceX = settings.ColumnCount / 2;
+    PieceY = 0;
+    if (!PieceFits() || !CanMoveDown())
+        EndGame();
+    // The game may have ended above; the preview and the timer go on all the same, and the
+    // ticks find the settings page.
+    DrawPreview();
+    host.setTimerEnabled(true);
+}
+
+namespace {
+
+// The lowest and the topmost occupied row of a piece column, or -1 when it holds no cell.
+int lowestRow(const GameEngine::Piece& piece, int column)
+{
+    for (int row = 3; row >= 0; --row)
+        if (piece[at(column, row)] != Empty)
+            return row;
+    return -1;
+}
+
+int topmostRow(const GameEngine::Piece& piece, int column)
+{
+    for (int row = 0; row < 4; ++row)
+        if (piece[at(column, row)] != Empty)
+            return row;
+    return -1;
+}
+
+int leftmostColumn(const GameEngine::Piece& piece, int row)
+{
+    for (int column = 0; column < 4; ++column)
+        if (piece[at(column, row)] != Empty)
+            return column;
+    return -1;
+}
+
+int rightmostColumn(const GameEngine::Piece& piece, int row)
+{
+    for (int column = 3; column >= 0; --column)
+        if (piece[at(column, row)] != Empty)
+            return column;
+    return -1;
+}
+
+}  // namespace
+
+void GameEngine::DrawPiece()
+{
+    // Empty matrix cells above a column's lowest cell are painted empty too: that is what
+    // clears the trail of a piece that has just stepped down.
+    for (int column = 0; column < 4; ++column) {
+        const int lowest = lowestRow(CurrentPiece, column);
+        for (int row = lowest; row >= 0; --row)
+            DrawCell(PieceX + column, PieceY + row, CurrentPiece[at(column, row)]);
+    }
+}
+
+void GameEngine::ErasePiece()
+{
+    for (int column = 0; column < 4; ++column)
+        for (int row = lowestRow(CurrentPiece, column); row >= 0; --row)
+            if (CurrentPiece[at(column, row)] != Empty)
+                DrawCell(PieceX + column, PieceY + row, Empty);
+}
+
+void GameEngine::DrawPreview()
+{
+    host.fillPreview(Silver);
+    const int width = host.previewWidth();
+    const int height = host.previewHeight();
+    const int size = width / 4;
+    int minColumn = 4, maxColumn = -1, minRow = 4, maxRow = -1;
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            if (NextPiece[at(column, row)] != Empty) {
+                minColumn = std::min(minColumn, column);
+                maxColumn = std::max(maxColumn, column);
+                minRow = std::min(minRow, row);
+                maxRow = std::max(maxRow, row);
+            }
+    if (maxColumn < 0)
+        return;
+    // Centre the occupied cells, wherever they lie in the matrix.
+    const int offsetX = (width - (maxColumn - minColumn + 1) * size) / 2;
+    const int offsetY = (height - (maxRow - minRow + 1) * size) / 2;
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row) {
+            const int color = NextPiece[at(column, row)];
+            if (color != Empty)
+                host.paintPreviewSquare(offsetX + (column - minColumn) * size,
+                                        offsetY + (row - minRow) * size, size, Black,
+                                        cellColor(color));
+        }
+}
+
+// The tests look only at the board cells just outside the piece, so the piece's own cells,
+// which are on the board while it falls, never block it.
+
+bool GameEngine::PieceFits() const
+{
+    // No bounds: the starting place keeps the matrix inside the 20 columns of the array.
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            if (CurrentPiece[at(column, row)] != Empty && cell(PieceX + column, PieceY + row) != Empty)
+                return false;
+    return true;
+}
+
+bool GameEngine::CanMoveDown() const
+{
+    for (int column = 0; column < 4; ++column) {
+        const int lowest = lowestRow(CurrentPiece, column);
+        if (lowest < 0)
+            continue;
+        const int y = PieceY + lowest;
+        if (y >= Rows - 1 || cell(PieceX + column, y + 1) != Empty)
+            return false;
+    }
+    return true;
+}
+
+bool GameEngine::CanMoveLeft() const
+{
+    for (int row = 0; row < 4; ++row) {
+        const int leftmost = leftmostColumn(CurrentPiece, row);
+        if (leftmost < 0)
+            continue;
+        const int x = PieceX + leftmost;
+        if (x <= 0 || cell(x - 1, PieceY + row) != Empty)
+            return false;
+    }
+    return true;
+}
+
+bool GameEngine::CanMoveRight() const
+{
+    for (int row = 0; row < 4; ++row) {
+        const int rightmost = rightmostColumn(CurrentPiece, row);
+        if (rightmost < 0)
+            continue;
+        const int x = PieceX + rightmost;
+        if (x >= settings.ColumnCount - 1 || cell(x + 1, PieceY + row) != Empty)
+            return false;
+    }
+    return true;
+}
+
+void GameEngine::MovePiece(int direction)
+{
+    if (!host.gamePageShown())
+        return;
+    // Only the trailing cell of each column or row is erased; the repaint overwrites the rest.
+    switch (direction) {
+    case 0:
+        for (int column = 0; column < 4; ++column) {
+            const int top = topmostRow(CurrentPiece, column);
+            if (top >= 0)
+                DrawCell(PieceX + column, PieceY + top, Empty);
+        }
+        ++PieceY;
+        break;
+    case 1:
+        for (int row = 0; row < 4; ++row) {
+            const int rightmost = rightmostColumn(CurrentPiece, row);
+            if (rightmost >= 0)
+                DrawCell(PieceX + rightmost, PieceY + row, Empty);
+        }
+        --PieceX;
+        break;
+    case 2:
+        for (int row = 0; row < 4; ++row) {
+            const int leftmost = leftmostColumn(CurrentPiece, row);
+            if (leftmost >= 0)
+                DrawCell(PieceX + leftmost, PieceY + row, Empty);
+        }
+        ++PieceX;
+        break;
+    default:
+        return;
+    }
+    DrawPiece();
+}
+
+void GameEngine::RotatePiece(bool boardTest)
+{
+    // (column c, row r) goes to (column r, row 3 - c): a quarter turn anticlockwise on screen.
+    Piece turned;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const int color = CurrentPiece[at(i, j)];
+            turned[at(j, 3 - i)] = color;
+            if (boardTest && color != Empty) {
+                const int x = PieceX + j;
+                const int y = PieceY + 3 - i;
+                if (x < 0 || x >= settings.ColumnCount || y > Rows - 1 || cell(x, y) != Empty)
+                    return;
+            }
+        }
+    CurrentPiece = turned;
+    Rotation = (Rotation + 1) % 4;
+}
+
+// ---- The game cycle ----
+
+void GameEngine::StartGame()
+{
+    host.playTune(6);
+    reseed();
+    FastDrop = false;
+    FScore = 0;
+    FRound = 0;
+    FLives = 1;
+    host.showPage(1);
+    host.layoutField(settings.ColumnCount);
+    Board.fill(Empty);  // all 20 columns, also those out of play
+    GameBoxPaint();
+    AddScore(0);
+    AddLives(0);
+    AddRound(0);
+    host.setTimerInterval((10 - settings.Difficulty) * 100);
+    // The first call only discards the piece left from the last game and makes a fresh next
+    // piece; the second makes that one current.
+    NewPiece();
+    host.repaintSidePanel();
+    NewPiece();
+}
+
+void GameEngine::GameTimerTimer()
+{
+    const TickGuard guard(inTick);
+    if (guard.nested())
+        return;
+    if (!host.gamePageShown())
+        return;
+    if (FastDrop)
+        AddScore(2);  // also on the tick on which the piece lands
+    if (CanMoveDown()) {
+        MovePiece(0);
+        return;
+    }
+    // Landed: the piece's cells are already on the board.
+    if (FastDrop)
+        host.setTimerInterval((10 - settings.Difficulty) * 100);
+    FastDrop = false;
+    ClearAllRuns();
+    CompactBoard();
+    NewPiece();
+}
+
+void GameEngine::PauseBtnClick()
+{
+    host.setTimerEnabled(false);
+    host.setPauseButtonEnabled(false);
+    host.focusNotebook();
+}
+
+void GameEngine::EndBtnClick()
+{
+    EndGame();
+}
+
+void GameEngine::ApplicationDeactivate()
+{
+    if (host.gamePageShown())
+        PauseBtnClick();
+}
+
+// ---- Steering ----
+
+bool GameEngine::FormKeyDown(int key)
+{
+    KeySeen = true;
+    LastKey = key;
+    // While the overlay is up (key set-up, end-of-game message, farewell) a key only gets
+    // recorded, and the focused control still sees it.
+    if (host.overlayVisible())
+        return false;
+    if (!host.gamePageShown()) {
+        if (key == 13)
+            host.startGameClick();
+        else if (key == 27)
+            host.closeMainWindow();
+        return true;
+    }
+    // Any key resumes a paused game and then does what it always does.
+    if (!host.pauseButtonEnabled()) {
+        host.setTimerEnabled(true);
+        host.setPauseButtonEnabled(true);
+    }
+    // The first matching key wins: two actions on one key leave the later one out of reach.
+    if (key == settings.KeyLeft) {
+        if (CanMoveLeft())
+            MovePiece(1);
+    } else if (key == settings.KeyRight) {
+        if (CanMoveRight())
+            MovePiece(2);
+    } else if (key == settings.KeyColorCycle) {
+        if (settings.ExtendedPieces) {
+            // Cycle along the shape's path as it lies unturned, then turn it back: four quarter
+            // turns in all bring every cell to where it was, so no board test is needed.
+            const int turns = Rotation;
+            while (Rotation != 0)
+                RotatePiece(false);
+            const auto& path = ColorCycles[CurrentShape];
+            const int last = CurrentPiece[at(path[3].column, path[3].row)];
+            for (int k = 3; k > 0; --k)
+                CurrentPiece[at(path[k].column, path[k].row)] =
+                    CurrentPiece[at(path[k - 1].column, path[k - 1].row)];
+            CurrentPiece[at(path[0].column, path[0].row)] = last;
+            while (Rotation != turns)
+                RotatePiece(false);
+        } else {
+            const int bottom = CurrentPiece[at(0, 2)];
+            CurrentPiece[at(0, 2)] = CurrentPiece[at(0, 1)];
+            CurrentPiece[at(0, 1)] = CurrentPiece[at(0, 0)];
+            CurrentPiece[at(0, 0)] = bottom;
+        }
+        DrawPiece();
+    } else if (key == settings.KeyDrop) {
+        FastDrop = true;
+        host.setTimerInterval(50);
+    } else if (key == settings.KeyRotate) {
+        if (settings.ExtendedPieces) {
+            // Off the board first, so that the piece's own cells do not refuse the turn.
+            ErasePiece();
+            RotatePiece(true);
+            DrawPiece();
+        }
+    }
+    return true;
+}
+
+// ---- Matching, gravity and score ----
+
+bool GameEngine::TryClearRun(int column, int row, int columnStep, int rowStep)
+{
+    const int farColumn = column + 2 * columnStep;
+    const int farRow = row + 2 * rowStep;
+    if (farColumn < 0 || farColumn >= settings.ColumnCount || farRow < 0 || farRow >= Rows)
+        return false;
+    const int color = cell(column, row);
+    if (cell(column + columnStep, row + rowStep) != color || cell(farColumn, farRow) != color)
+        return false;
+    // Forward only: the scan always meets a run at its leftmost or topmost cell. One AddScore
+    // per cell, so the progression sees every intermediate total.
+    int cleared = 0;
+    if (rowStep == 0) {
+        for (int i = column; i < settings.ColumnCount && cell(i, row) == color; ++i, ++cleared) {
+            DrawCell(i, row, Empty);
+            AddScore(10);
+        }
+    } else {
+        for (int i = row; i < Rows && cell(column, i) == color; ++i, ++cleared) {
+            DrawCell(column, i, Empty);
+            AddScore(10);
+        }
+    }
+    host.playTune(cleared == 3 ? 1 : 2);
+    CompactBoard();
+    return true;
+}
+
+bool GameEngine::ClearFirstRun()
+{
+    for (int row = 0; row < Rows; ++row)
+        for (int column = 0; column < settings.ColumnCount; ++column) {
+            if (cell(column, row) == Empty)
+                continue;
+            if (TryClearRun(column, row, 1, 0) || TryClearRun(column, row, 0, 1))
+                return true;
+        }
+    return false;
+}
+
+void GameEngine::ClearAllRuns()
+{
+    // Each clear lets the board fall, so chains are found by the next scan from the top.
+    while (ClearFirstRun()) {
+    }
+}
+
+void GameEngine::CompactBoard()
+{
+    bool occupied = false;
+    for (int x = 0; x < settings.ColumnCount; ++x) {
+        int gap = 0;
+        for (int y = Rows - 1; y >= 0; --y) {
+            if (cell(x, y) != Empty)
+                occupied = true;
+            while (y - gap >= 0 && cell(x, y - gap) == Empty)
+                ++gap;
+            // A source cell is not emptied here: a later step of the same walk overwrites it.
+            if (y - gap < 0)
+                DrawCell(x, y, Empty);
+            else if (gap > 0)
+                DrawCell(x, y, cell(x, y - gap));
+        }
+    }
+    if (!occupied) {
+        AddScore(200);
+        host.playTune(3);
+    }
+}
+
+void GameEngine::AddScore(int amount)
+{
+    FScore += amount;
+    host.showCounter(Counter::Score, FScore);
+    // Exact totals only: a total that jumps past a multiple gives no step.
+    if (FScore > 0 && FScore % 10000 == 0 && settings.Difficulty < 9)
+        ++settings.Difficulty;
+    if (FScore > 0 && FScore % 20000 == 0 && settings.ColorCount < 10)
+        ++settings.ColorCount;
+}
+
+void GameEngine::AddLives(int amount)
+{
+    FLives += amount;
+    host.showCounter(Counter::Lives, FLives);
+}
+
+void GameEngine::AddRound(int amount)
+{
+    FRound += amount;
+    host.showCounter(Counter::Round, FRound);
+}
+
+// ---- Game end and record ----
+
+void GameEngine::EndGame()
+{
+    host.setTimerEnabled(false);
+    // The dialogs below run event loops; everything is read again after each of them.
+    if (FScore > settings.BestScore) {
+        host.playTune(5);
+        settings.BestScore = FScore;
+        // A cancelled or empty answer asks again: the record must have a holder.
+        do {
+            settings.BestName =
+                firstCharacters(host.inputString("Nejlepší skóre!", "Zadej své jméno", ""), 20);
+        } while (settings.BestName.empty());
+    } else {
+        host.playTune(4);
+        std::string lower = firstCharacters("Rekord: " + settings.BestName, 28);
+        lower = firstCharacters(lower + " ... ", 33) + std::to_string(settings.BestScore);
+        const std::string upper = "Konec hry, skóre: " + host.scoreText();
+        host.showInfo(upper, lower);
+        host.delay(5000);
+        host.hideInfo();
+    }
+    host.showPage(0);
+}

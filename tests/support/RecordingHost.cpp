@@ -1,0 +1,178 @@
+#include "RecordingHost.h"
+
+#include "GameEngine.h"
+
+#include <stdexcept>
+
+int RecordingHost::shownColor(int column, int row) const
+{
+    const auto it = field.find({column * GameEngine::CellSize, row * GameEngine::CellSize});
+    if (it == field.end())
+        return -2;
+    for (int color = -1; color <= 9; ++color)
+        if (GameEngine::cellColor(color) == it->second.fill)
+            return color;
+    return -3;
+}
+
+void RecordingHost::paintFieldSquare(int left, int top, unsigned outline, unsigned fill)
+{
+    const Square square{left, top, GameEngine::CellSize, outline, fill};
+    field[{left, top}] = square;
+    fieldPaints.push_back(square);
+}
+
+void RecordingHost::fillField(unsigned color)
+{
+    ++fieldFills;
+    field.clear();
+    log.push_back("fill field " + std::to_string(color));
+}
+
+void RecordingHost::layoutField(int columnCount)
+{
+    laidOutColumns = columnCount;
+    log.push_back("layout " + std::to_string(columnCount));
+}
+
+void RecordingHost::fillPreview(unsigned color)
+{
+    ++previewFills;
+    previewSquares.clear();
+    log.push_back("fill preview " + std::to_string(color));
+}
+
+void RecordingHost::paintPreviewSquare(int left, int top, int size, unsigned outline, unsigned fill)
+{
+    previewSquares.push_back({left, top, size, outline, fill});
+}
+
+void RecordingHost::setTimerEnabled(bool on)
+{
+    log.push_back(on ? "timer on" : "timer off");
+    if (on != timerOn) {
+        timerOn = on;
+        ++timerRestarts;
+    }
+}
+
+void RecordingHost::setTimerInterval(int ms)
+{
+    log.push_back("interval " + std::to_string(ms));
+    if (ms != interval) {
+        interval = ms;
+        if (timerOn)
+            ++timerRestarts;
+    }
+}
+
+void RecordingHost::showPage(int p)
+{
+    page = p;
+    log.push_back("page " + std::to_string(p));
+}
+
+void RecordingHost::setPauseButtonEnabled(bool enabled)
+{
+    pauseEnabled = enabled;
+    log.push_back(enabled ? "pause enabled" : "pause disabled");
+}
+
+void RecordingHost::focusNotebook()
+{
+    ++notebookFocused;
+    log.push_back("focus notebook");
+}
+
+void RecordingHost::showCounter(Counter which, int value)
+{
+    counters[which] = value;
+}
+
+std::string RecordingHost::scoreText() const
+{
+    const auto it = counters.find(Counter::Score);
+    return it == counters.end() ? std::string() : std::to_string(it->second);
+}
+
+void RecordingHost::repaintSidePanel()
+{
+    ++sidePanelRepaints;
+    log.push_back("repaint side panel");
+}
+
+void RecordingHost::startGameClick()
+{
+    ++startClicks;
+    log.push_back("start game");
+    if (onStartGameClick)
+        onStartGameClick();
+}
+
+void RecordingHost::closeMainWindow()
+{
+    ++closeRequests;
+    log.push_back("close");
+}
+
+void RecordingHost::playTune(int n)
+{
+    tunes.push_back(n);
+    log.push_back("tune " + std::to_string(n));
+    if (onTune)
+        onTune(n);
+}
+
+std::string RecordingHost::inputString(const std::string& caption, const std::string& prompt,
+                                       const std::string& initial)
+{
+    questions.push_back({caption, prompt, initial});
+    log.push_back("input");
+    // An unscripted question would otherwise ask for a name for ever.
+    if (answers.empty())
+        throw std::logic_error("the name dialog was opened more often than the test expects");
+    std::string answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+void RecordingHost::showInfo(const std::string& upper, const std::string& lower)
+{
+    infos.emplace_back(upper, lower);
+    overlay = true;
+    log.push_back("show info");
+}
+
+void RecordingHost::delay(int ms)
+{
+    delays.push_back(ms);
+    log.push_back("delay " + std::to_string(ms));
+    if (onDelay)
+        onDelay(ms);
+}
+
+void RecordingHost::hideInfo()
+{
+    ++infoHides;
+    overlay = false;
+    log.push_back("hide info");
+}
+
+void RecordingHost::clearRecords()
+{
+    fieldPaints.clear();
+    previewSquares.clear();
+    fieldFills = 0;
+    previewFills = 0;
+    timerRestarts = 0;
+    notebookFocused = 0;
+    sidePanelRepaints = 0;
+    startClicks = 0;
+    closeRequests = 0;
+    tunes.clear();
+    questions.clear();
+    infos.clear();
+    delays.clear();
+    infoHides = 0;
+    log.clear();
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "GameHost.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A GameHost for tests: keeps the window's state as plain fields, records every call in order in
+// `log`, and answers the name dialog from a script. The timer behaves like the game's timer: a
+// start, a stop or a different interval restarts its period (counted in `timerRestarts`), while
+// asking for the state or interval it already has changes nothing.
+//
+// The hooks run inside the calls that would run an event loop in the window, so a test can let
+// things happen there (a tick, a key, a click) just as a nested event loop would.
+class RecordingHost : public GameHost {
+public:
+    struct Square {
+        int left;
+        int top;
+        int size;
+        unsigned outline;
+        unsigned fill;
+        bool operator==(const Square&) const = default;
+    };
+
+    // The field as last painted: the square at each cell's corner, or none.
+    std::map<std::pair<int, int>, Square> field;
+    std::vector<Square> fieldPaints;     // every field square, in order
+    std::vector<Square> previewSquares;  // since the last preview fill
+    int fieldFills = 0;
+    int previewFills = 0;
+    int laidOutColumns = -1;
+    int previewW = 64;
+    int previewH = 64;
+
+    bool timerOn = false;
+    int interval = 0;
+    int timerRestarts = 0;
+
+    int page = 0;
+    bool overlay = false;
+    bool pauseEnabled = true;
+    int notebookFocused = 0;
+    std::map<Counter, int> counters;
+    int sidePanelRepaints = 0;
+    int startClicks = 0;
+    int closeRequests = 0;
+
+    std::vector<int> tunes;
+    std::deque<std::string> answers;  // scripted answers of the name dialog
+    struct Question {
+        std::string caption;
+        std::string prompt;
+        std::string initial;
+    };
+    std::vector<Question> questions;
+    std::vector<std::pair<std::string, std::string>> infos;
+    std::vector<int> delays;
+    int infoHides = 0;
+
+    // Everything the engine asked of the window, in order ("tune 5", "timer off", "page 0", ...).
+    // Paints are left out, they have their own records.
+    std::vector<std::string> log;
+
+    std::function<void(int tune)> onTune;
+    std::function<void(int ms)> onDelay;
+    std::function<void()> onStartGameClick;
+
+    // The colour last painted at a cell, by its fill; -2 when the cell was never painted.
+    int shownColor(int column, int row) const;
+
+    void paintFieldSquare(int left, int top, unsigned outline, unsigned fill) override;
+    void fillField(unsigned color) override;
+    void layoutField(int columnCount) override;
+    int previewWidth() const override { return previewW; }
+    int previewHeight() const override { return previewH; }
+    void fillPreview(unsigned color) override;
+    void paintPreviewSquare(int left, int top, int size, unsigned outline, unsigned fill) override;
+    void setTimerEnabled(bool on) override;
+    void setTimerInterval(int ms) override;
+    bool timerEnabled() const override { return timerOn; }
+    int timerInterval() const override { return interval; }
+    bool gamePageShown() const override { return page == 1; }
+    void showPage(int p) override;
+    bool overlayVisible() const override { return overlay; }
+    bool pauseButtonEnabled() const override { return pauseEnabled; }
+    void setPauseButtonEnabled(bool enabled) override;
+    void focusNotebook() override;
+    void showCounter(Counter which, int value) override;
+    std::string scoreText() const override;
+    void repaintSidePanel() override;
+    void startGameClick() override;
+    void closeMainWindow() override;
+    void playTune(int n) override;
+    std::string inputString(const std::string& caption, const std::string& prompt,
+                            const std::string& initial) override;
+    void showInfo(const std::string& upper, const std::string& lower) override;
+    void delay(int ms) override;
+    void hideInfo() override;
+
+    // Forgets what was recorded, keeping the window's state.
+    void clearRecords();
+};

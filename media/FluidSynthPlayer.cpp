@@ -1,0 +1,467 @@
+#include "FluidSynthPlayer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QtEndian>
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+Q_LOGGING_CATEGORY(lcMusic, "glimmet.music", QtWarningMsg)
+
+namespace {
+
+// FluidSynth writes its complaints to stderr (a missing sound card gives a handful of lines);
+// they go to a logging category instead, silent unless asked for.
+void quietFluidSynthLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const auto log = [](int level, const char* message, void*) {
+            if (level <= FLUID_WARN)
+                qCInfo(lcMusic, "fluidsynth: %s", message);
+            else
+                qCDebug(lcMusic, "fluidsynth: %s", message);
+        };
+        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+            fluid_set_log_function(level, log, nullptr);
+    });
+}
+
+// The synthesizer settings shared by live play and offline rendering, so that a rendering
+// sounds like the game.
+void applySynthSettings(fluid_settings_t* settings)
+{
+    // The tunes are short and few: load a preset's samples when a tune first asks for it,
+    // rather than the whole SoundFont.
+    if (fluid_settings_get_type(settings, "synth.dynamic-sample-loading") == FLUID_INT_TYPE)
+        fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    fluid_settings_setnum(settings, "synth.gain", 0.5);
+    fluid_settings_setint(settings, "synth.sample-rate", 44100);
+}
+
+void applyNamedSettings(fluid_settings_t* settings, const QMap<QString, QString>& named)
+{
+    for (auto it = named.begin(); it != named.end(); ++it) {
+        const QByteArray name = it.key().toUtf8();
+        const QByteArray value = it.value().toUtf8();
+        switch (fluid_settings_get_type(settings, name.constData())) {
+        case FLUID_INT_TYPE:
+            fluid_settings_setint(settings, name.constData(), value.toInt());
+            break;
+        case FLUID_NUM_TYPE:
+            fluid_settings_setnum(settings, name.constData(), value.toDouble());
+            break;
+        case FLUID_STR_TYPE:
+            fluid_settings_setstr(settings, name.constData(), value.constData());
+            break;
+        default:
+            qCWarning(lcMusic) << "unknown FluidSynth setting" << it.key();
+        }
+    }
+}
+
+// A standard MIDI file: the header chunk, then as many chunks as the header promises, all
+// within the file. FluidSynth reads the events later on its own thread; this catches the files
+// that are plainly something else while the error can still be told.
+bool looksLikeMidiFile(const QByteArray& bytes)
+{
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    if (size < 14 || !bytes.startsWith("MThd"))
+        return false;
+    const quint32 headerLength = qFromBigEndian<quint32>(data + 4);
+    const int trackCount = qFromBigEndian<quint16>(data + 10);
+    if (headerLength < 6 || trackCount == 0)
+        return false;
+    qsizetype at = 8 + qsizetype(headerLength);
+    int tracks = 0;
+    while (tracks < trackCount) {
+        if (at + 8 > size)
+            return false;
+        const quint32 length = qFromBigEndian<quint32>(data + at + 4);
+        if (bytes.mid(at, 4) == "MTrk")
+            ++tracks;
+        at += 8 + qsizetype(length);
+        if (at > size)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct FluidSynthPlayer::Engine {
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    fluid_audio_driver_t* driver = nullptr;
+    QString soundFont;
+
+    ~Engine()
+    {
+        // The driver first: once it is gone nothing renders from the synthesizer.
+        if (driver)
+            delete_fluid_audio_driver(driver);
+        if (synth)
+            delete_fluid_synth(synth);
+        if (settings)
+            delete_fluid_settings(settings);
+    }
+};
+
+// One start of the piece: a FluidSynth player on its own timer thread. The timer thread writes
+// the tick fields; the user-interface thread reads them.
+struct FluidSynthPlayer::Playing {
+    fluid_player_t* player = nullptr;
+    FluidSynthPlayer* owner = nullptr;
+    std::atomic<int> tick{0};
+    std::atomic<int> total{-1};
+    std::atomic<bool> ended{false};
+
+    ~Playing()
+    {
+        // Stops the timer thread and waits for it, so no callback outlives this object.
+        if (player)
+            delete_fluid_player(player);
+    }
+
+    // On the player's timer thread, after the events of each new tick have been sent.
+    static int onTick(void* data, int tick)
+    {
+        auto* self = static_cast<Playing*>(data);
+        self->tick.store(tick);
+        int total = self->total.load();
+        if (total < 0) {
+            // The tracks are loaded by now, and only this thread touches them.
+            total = fluid_player_get_total_ticks(self->player);
+            self->total.store(total);
+        }
+        // FluidSynth's own status stays "playing" for seconds of release and reverb after the
+        // last event; the piece is over when its last tick has come.
+        if (tick >= total && !self->ended.exchange(true))
+            self->owner->postReport();
+        return FLUID_OK;
+    }
+};
+
+FluidSynthPlayer::FluidSynthPlayer() : FluidSynthPlayer(Options()) {}
+
+FluidSynthPlayer::FluidSynthPlayer(Options options) : m_options(std::move(options)) {}
+
+FluidSynthPlayer::~FluidSynthPlayer()
+{
+    close();
+}
+
+QString FluidSynthPlayer::fileName() const
+{
+    return m_fileName;
+}
+
+void FluidSynthPlayer::setFileName(const QString& name)
+{
+    m_fileName = name;
+}
+
+void FluidSynthPlayer::fail(int code)
+{
+    m_error = code;
+    m_errorFile = m_fileName;
+    throw MidiPlayerError(errorText().toStdString());
+}
+
+void FluidSynthPlayer::open()
+{
+    close();
+    QFile file(m_fileName);
+    if (m_fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
+        fail(CannotOpenFile);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail(CannotOpenFile);
+    if (!looksLikeMidiFile(bytes))
+        fail(NotMidiFile);
+    if (!startEngine())
+        fail(NoOutputDevice);
+    m_midi = std::move(bytes);
+    m_open = true;
+    m_error = NoError;
+}
+
+void FluidSynthPlayer::close()
+{
+    if (!m_open)
+        return;
+    const bool interrupted = m_playing && !m_playing->ended.load();
+    stopPlaying();
+    m_open = false;
+    m_midi.clear();
+    m_error = NoError;
+    if (interrupted)
+        postReport();
+}
+
+void FluidSynthPlayer::play()
+{
+    if (!m_open)
+        throw MidiPlayerError("No device is open");
+    if (m_playing && !m_playing->ended.load()
+        && fluid_player_get_status(m_playing->player) == FLUID_PLAYER_PLAYING) {
+        // Still playing: it plays on from where it is.
+        m_error = NoError;
+        return;
+    }
+    // Not started yet, or played to its end: from the beginning, on a fresh FluidSynth player
+    // (one that has finished its list cannot be started again).
+    m_playing.reset();
+    auto playing = std::make_unique<Playing>();
+    playing->owner = this;
+    playing->player = new_fluid_player(m_engine->synth);
+    bool started = playing->player != nullptr;
+    if (started) {
+        fluid_player_set_tick_callback(playing->player, &Playing::onTick, playing.get());
+        started = fluid_player_add_mem(playing->player, m_midi.constData(), m_midi.size()) == FLUID_OK
+                  && fluid_player_play(playing->player) == FLUID_OK;
+    }
+    if (!started) {
+        m_error = DeviceFailed;
+        m_errorFile = m_fileName;
+        postReport();
+        return;
+    }
+    m_playing = std::move(playing);
+    m_error = NoError;
+}
+
+int FluidSynthPlayer::error() const
+{
+    return m_error;
+}
+
+QString FluidSynthPlayer::errorText() const
+{
+    switch (m_error) {
+    case NoError:
+        return QStringLiteral("The command completed successfully.");
+    case NotOpen:
+        return QStringLiteral("No music device is open.");
+    case CannotOpenFile:
+        return QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(m_errorFile));
+    case NotMidiFile:
+        return QStringLiteral("The file %1 is not a MIDI file or is damaged.")
+            .arg(QDir::toNativeSeparators(m_errorFile));
+    case DeviceFailed:
+        return QStringLiteral("The synthesizer could not play %1.")
+            .arg(QDir::toNativeSeparators(m_errorFile));
+    case NoOutputDevice:
+        return QStringLiteral("There is no MIDI output: no SoundFont or no audio output was found.");
+    default:
+        return QStringLiteral("Unknown error code");
+    }
+}
+
+bool FluidSynthPlayer::isOpen() const
+{
+    return m_open;
+}
+
+int FluidSynthPlayer::position() const
+{
+    return m_playing ? m_playing->tick.load() : 0;
+}
+
+int FluidSynthPlayer::length() const
+{
+    return m_playing ? std::max(m_playing->total.load(), 0) : 0;
+}
+
+bool FluidSynthPlayer::playedToEnd() const
+{
+    return m_playing && m_playing->ended.load();
+}
+
+int FluidSynthPlayer::activeVoices() const
+{
+    return m_engine ? fluid_synth_get_active_voice_count(m_engine->synth) : 0;
+}
+
+QString FluidSynthPlayer::soundFont() const
+{
+    return m_engine ? m_engine->soundFont : QString();
+}
+
+bool FluidSynthPlayer::startEngine()
+{
+    if (m_engine)
+        return true;
+    // One try per run: a machine without a SoundFont or sound output does not get one later.
+    if (m_engineTried)
+        return false;
+    m_engineTried = true;
+    quietFluidSynthLog();
+
+    auto engine = std::make_unique<Engine>();
+    engine->settings = new_fluid_settings();
+    if (!engine->settings)
+        return false;
+    applySynthSettings(engine->settings);
+    // The player keeps time on its own timer thread, which can be stopped and joined at any
+    // moment; a player timed by the audio samples may not be deleted while the driver renders.
+    fluid_settings_setstr(engine->settings, "player.timing-source", "system");
+    applyNamedSettings(engine->settings, m_options.settings);
+    engine->synth = new_fluid_synth(engine->settings);
+    if (!engine->synth)
+        return false;
+
+    for (const QString& place : m_options.soundFontPlaces) {
+        const QString path = findSoundFont({place});
+        if (!path.isEmpty()
+            && fluid_synth_sfload(engine->synth, QFile::encodeName(path).constData(), 1)
+                   != FLUID_FAILED) {
+            engine->soundFont = path;
+            break;
+        }
+    }
+    if (engine->soundFont.isEmpty())
+        return false;
+
+    QStringList tried;
+    for (const QString& name : m_options.audioDrivers) {
+        if (!name.isEmpty())
+            fluid_settings_setstr(engine->settings, "audio.driver", name.toUtf8().constData());
+        char* chosen = nullptr;
+        fluid_settings_dupstr(engine->settings, "audio.driver", &chosen);
+        const QString driverName = QString::fromUtf8(chosen ? chosen : "");
+        fluid_free(chosen);
+        if (tried.contains(driverName))
+            continue;
+        tried << driverName;
+        engine->driver = new_fluid_audio_driver(engine->settings, engine->synth);
+        if (engine->driver) {
+            qCDebug(lcMusic) << "audio through" << driverName << "with" << engine->soundFont;
+            break;
+        }
+    }
+    if (!engine->driver)
+        return false;
+    m_engine = std::move(engine);
+    return true;
+}
+
+void FluidSynthPlayer::stopPlaying()
+{
+    if (!m_playing)
+        return;
+    m_playing.reset();
+    // A stopped FluidSynth player leaves its notes sounding: silence them, and give the next
+    // piece channels with no programs or controllers left over.
+    fluid_synth_system_reset(m_engine->synth);
+}
+
+void FluidSynthPlayer::postReport()
+{
+    // From FluidSynth's timer thread as well as from this one: the report always arrives later,
+    // on the thread m_reports lives on, and is dropped if the player is gone by then.
+    QMetaObject::invokeMethod(&m_reports, [this] { queryMode(); }, Qt::QueuedConnection);
+}
+
+void FluidSynthPlayer::queryMode()
+{
+    m_error = m_open ? NoError : NotOpen;
+}
+
+QStringList FluidSynthPlayer::defaultSoundFontPlaces()
+{
+    const QString shared = QStringLiteral("/usr/share/sounds/sf2");
+    QStringList places = {shared + QStringLiteral("/default-GM.sf2"), shared};
+    if (QCoreApplication::instance()) {
+        const QString own = QCoreApplication::applicationDirPath();
+        places << own + QStringLiteral("/Glimmet.sf2") << own;
+    }
+    return places;
+}
+
+QString FluidSynthPlayer::findSoundFont(const QStringList& places)
+{
+    for (const QString& place : places) {
+        const QFileInfo info(place);
+        if (info.isFile() && info.isReadable())
+            return info.absoluteFilePath();
+        if (info.isDir()) {
+            const QFileInfoList found =
+                QDir(place).entryInfoList({QStringLiteral("*.sf2"), QStringLiteral("*.SF2")},
+                                          QDir::Files | QDir::Readable, QDir::Name);
+            if (!found.isEmpty())
+                return found.first().absoluteFilePath();
+        }
+    }
+    return {};
+}
+
+FluidSynthPlayer::Rendering FluidSynthPlayer::render(const QString& midiFile,
+                                                     const QString& soundFont,
+                                                     double tailSeconds, double maxSeconds)
+{
+    Rendering out;
+    quietFluidSynthLog();
+    if (!QFileInfo(midiFile).isReadable()) {
+        out.error = QStringLiteral("Cannot open file %1").arg(midiFile);
+        return out;
+    }
+    fluid_settings_t* settings = new_fluid_settings();
+    applySynthSettings(settings);
+    // Time follows the samples written, so the piece renders as fast as the machine goes.
+    fluid_settings_setstr(settings, "player.timing-source", "sample");
+    fluid_settings_getint(settings, "synth.sample-rate", &out.sampleRate);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    fluid_player_t* player = nullptr;
+    if (!synth || fluid_synth_sfload(synth, QFile::encodeName(soundFont).constData(), 1) == FLUID_FAILED) {
+        out.error = QStringLiteral("Cannot load the SoundFont %1").arg(soundFont);
+    } else {
+        player = new_fluid_player(synth);
+        fluid_player_add(player, QFile::encodeName(midiFile).constData());
+        fluid_player_play(player);
+        constexpr int block = 512;
+        const qint64 maxFrames = qint64(maxSeconds * out.sampleRate);
+        const qint64 tailFrames = qint64(tailSeconds * out.sampleRate);
+        qint64 frames = 0;
+        out.musicFrames = -1;
+        while (true) {
+            out.left.resize(frames + block);
+            out.right.resize(frames + block);
+            fluid_synth_write_float(synth, block, out.left.data() + frames, 0, 1,
+                                    out.right.data() + frames, 0, 1);
+            frames += block;
+            const int total = fluid_player_get_total_ticks(player);
+            const bool done = fluid_player_get_status(player) == FLUID_PLAYER_DONE;
+            if (out.musicFrames < 0
+                && ((total > 0 && fluid_player_get_current_tick(player) >= total) || done))
+                out.musicFrames = frames;
+            if (done && total == 0) {
+                out.error = QStringLiteral("%1 is not a playable MIDI file").arg(midiFile);
+                break;
+            }
+            if (done || (out.musicFrames >= 0 && frames >= out.musicFrames + tailFrames))
+                break;
+            if (frames >= maxFrames) {
+                out.error = QStringLiteral("%1 did not end within %2 s").arg(midiFile).arg(maxSeconds);
+                break;
+            }
+        }
+    }
+    // Nothing renders any more: the player may go.
+    if (player)
+        delete_fluid_player(player);
+    if (synth)
+        delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    return out;
+}

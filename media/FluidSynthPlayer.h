@@ -1,0 +1,97 @@
+#pragma once
+
+#include "MidiPlayer.h"
+
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// The music device: FluidSynth with a General MIDI SoundFont, playing one MIDI file at a time
+// through the system's audio output. The synthesizer, its SoundFont and the audio driver are made
+// on the first open, so start-up does not wait for them, and live until the player is destroyed.
+//
+// All commands run on the user-interface thread. FluidSynth plays on threads of its own; the one
+// thing that comes back from them, the report that a piece has played to its end, is handed to
+// the user-interface thread before it touches the player. Between pieces nothing of the player
+// runs but the audio driver.
+class FluidSynthPlayer : public MidiPlayer {
+public:
+    struct Options {
+        // Where the SoundFont is looked for, in order: a file, or a folder standing for any
+        // *.sf2 in it (by name). The first that loads is used.
+        QStringList soundFontPlaces = defaultSoundFontPlaces();
+        // Audio drivers to try in order; an empty name is FluidSynth's default.
+        QStringList audioDrivers = {QString(), QStringLiteral("pulseaudio"),
+                                    QStringLiteral("pipewire"), QStringLiteral("alsa")};
+        // More FluidSynth settings by name (for example "audio.file.name"), set before the
+        // synthesizer is made.
+        QMap<QString, QString> settings;
+    };
+
+    FluidSynthPlayer();
+    explicit FluidSynthPlayer(Options options);
+    ~FluidSynthPlayer() override;
+    FluidSynthPlayer(const FluidSynthPlayer&) = delete;
+    FluidSynthPlayer& operator=(const FluidSynthPlayer&) = delete;
+
+    QString fileName() const override;
+    void setFileName(const QString& name) override;
+    void open() override;
+    void close() override;
+    void play() override;
+    int error() const override;
+    QString errorText() const override;
+
+    bool isOpen() const;
+    // The piece being played, in MIDI ticks: how far it has got and how long it is (0 until it
+    // has started).
+    int position() const;
+    int length() const;
+    bool playedToEnd() const;
+    // Notes sounding in the synthesizer right now.
+    int activeVoices() const;
+    // The SoundFont in use; empty before the first open, or when none could be loaded.
+    QString soundFont() const;
+
+    // /usr/share/sounds/sf2/default-GM.sf2, the other SoundFonts of that folder, then
+    // Glimmet.sf2 and any other SoundFont beside the executable.
+    static QStringList defaultSoundFontPlaces();
+    static QString findSoundFont(const QStringList& places);
+
+    // A MIDI file rendered without an audio driver, as fast as the machine goes.
+    struct Rendering {
+        int sampleRate = 44100;
+        std::vector<float> left, right;  // the whole rendering, release tail included
+        qint64 musicFrames = 0;          // frames until the piece's last tick
+        QString error;                   // empty when the piece was rendered
+    };
+    // Renders with the synthesizer settings of live play, then tailSeconds after the piece's
+    // last tick; gives up after maxSeconds.
+    static Rendering render(const QString& midiFile, const QString& soundFont,
+                            double tailSeconds = 1.0, double maxSeconds = 60.0);
+
+private:
+    struct Engine;
+    struct Playing;
+
+    void fail(int code);
+    bool startEngine();
+    void stopPlaying();
+    void postReport();
+    void queryMode();
+
+    Options m_options;
+    QString m_fileName;
+    QByteArray m_midi;      // the open file's contents
+    bool m_open = false;
+    int m_error = NoError;
+    QString m_errorFile;
+    std::unique_ptr<Engine> m_engine;
+    bool m_engineTried = false;
+    std::unique_ptr<Playing> m_playing;
+    // Lives on the user-interface thread; reports from FluidSynth's threads are queued to it.
+    QObject m_reports;
+};

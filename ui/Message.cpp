@@ -1,0 +1,160 @@
+#include "Message.h"
+
+#include "ui_Message.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+
+#include <algorithm>
+
+TMessageForm* MessageForm = nullptr;
+
+namespace {
+
+void setBackground(QWidget* widget, const QColor& color)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, color);
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
+}
+
+// Milliseconds left until the deadline, rounded up so a timer never ends a wait early.
+qint64 millisecondsLeft(const QDeadlineTimer& deadline)
+{
+    const qint64 ns = deadline.remainingTimeNSecs();
+    return ns <= 0 ? 0 : (ns + 999'999) / 1'000'000;
+}
+
+}  // namespace
+
+TMessageForm::TMessageForm(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      ui(std::make_unique<Ui::TMessageForm>())
+{
+    ui->setupUi(this);
+    setFixedSize(351, 83);
+    setBackground(this, QColor(192, 192, 192));       // clSilver
+    setBackground(ui->Panel1, QColor(255, 255, 225));  // clInfoBk
+    for (TLabel3D* label : {ui->Label1, ui->Label2}) {
+        label->setFont(GameFont(16, true));
+        label->setTextColor(Qt::black);  // clWindowText
+    }
+    if (!MessageForm)
+        MessageForm = this;
+}
+
+TMessageForm::~TMessageForm()
+{
+    if (MessageForm == this)
+        MessageForm = nullptr;
+}
+
+void TMessageForm::setLines(const QString& upper, const QString& lower)
+{
+    ui->Label1->setText(upper);
+    ui->Label2->setText(lower);
+}
+
+QString TMessageForm::upperLine() const
+{
+    return ui->Label1->text();
+}
+
+QString TMessageForm::lowerLine() const
+{
+    return ui->Label2->text();
+}
+
+void TMessageForm::showEvent(QShowEvent* event)
+{
+    // Centred on the screen each time it appears; there may be no window manager to place it.
+    if (!event->spontaneous()) {
+        if (const QScreen* where = screen())
+            move(where->availableGeometry().center() - rect().center());
+    }
+    QWidget::showEvent(event);
+}
+
+void ShowInfo(const QString& upper, const QString& lower)
+{
+    if (!MessageForm)
+        return;
+    MessageForm->setLines(upper, lower);
+    MessageForm->show();
+    MessageForm->raise();
+    MessageForm->activateWindow();
+    MessageForm->repaint();
+}
+
+void HideInfo()
+{
+    if (MessageForm)
+        MessageForm->hide();
+}
+
+void Delay(int ms)
+{
+    if (ms <= 0)
+        return;
+    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    for (qint64 left = ms; left > 0; left = millisecondsLeft(deadline)) {
+        timer.start(std::chrono::milliseconds(left));
+        loop.exec();
+        // The loop ended before the timer only when the application is quitting, and from then
+        // on Qt ends every event loop at once. Keep waiting the full time, sleeping until the
+        // next event or the timer.
+        while (timer.isActive())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void EventWait::wait()
+{
+    if (pending) {
+        pending = false;
+        return;
+    }
+    sleepUntilWoken();
+}
+
+void EventWait::waitUntil(const std::function<bool()>& done)
+{
+    while (!done())
+        sleepUntilWoken();
+}
+
+void EventWait::wake()
+{
+    ++wakes;
+    if (loops.empty())
+        pending = true;
+    for (QEventLoop* loop : loops)
+        loop->quit();
+}
+
+void EventWait::sleepUntilWoken()
+{
+    struct Running {
+        std::vector<QEventLoop*>& loops;
+        QEventLoop* loop;
+        ~Running() { loops.erase(std::find(loops.begin(), loops.end(), loop)); }
+    };
+    const unsigned before = wakes;
+    QEventLoop loop;
+    loops.push_back(&loop);
+    const Running running{loops, &loop};
+    loop.exec();
+    // As in Delay: a quitting application ends the loop without a wake.
+    while (wakes == before)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}

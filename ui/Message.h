@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QEventLoop;
+
+namespace Ui {
+class TMessageForm;
+}
+
+// The small box with two centred lines that carries all the game's short messages: the
+// farewell, the game-over and record messages and the prompts of the key set-up. It has no title
+// bar, stays on top and takes the keyboard focus when shown, so keys pressed while it is up
+// reach the main window only after a click on it. There is one, MessageForm, created by the
+// program right after the main window and kept for the whole run; ShowInfo and HideInfo drive it.
+class TMessageForm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TMessageForm(QWidget* parent = nullptr);
+    ~TMessageForm() override;
+
+    void setLines(const QString& upper, const QString& lower);
+    QString upperLine() const;
+    QString lowerLine() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::TMessageForm> ui;
+};
+
+// The one message box; null until the program creates it. Its destructor clears it.
+extern TMessageForm* MessageForm;
+
+// Shows the two lines on the message box without making it modal, brings it to the front, gives
+// it the keyboard focus and paints it at once. An empty text leaves its line blank. When the box
+// is already up, the texts are replaced.
+void ShowInfo(const QString& upper, const QString& lower);
+// Hides the message box; the lines keep their texts until the next ShowInfo.
+void HideInfo();
+
+// Returns after ms milliseconds (at once for ms <= 0). Events go on being handled meanwhile, so
+// timers, keys and clicks run inside it, including another Delay. It sleeps in a local event
+// loop ended by a precise timer; when the application is quitting (Qt refuses to run event
+// loops then) it still waits its full time, sleeping until the next event or the timer.
+void Delay(int ms);
+
+// A sleeping wait for something a handler does, such as a key reaching the main window's key
+// handler during the key set-up. The waiting code runs
+//     wait.waitUntil([&] { return KeySeen; });
+// and the handler that sets the flag calls wait.wake(). Both waits handle events while they
+// sleep, and they nest: a wait may start inside another (a second key set-up started from inside
+// the first). wake() ends the sleep of every wait running on the object; each waitUntil then
+// looks at its condition again, the innermost first, exactly as if all of them had been checking
+// the flag all along. wait() is the plain form: it returns after the next wake(), or at once when
+// a wake() came while no wait was running (that wake is then used up).
+//
+// Nothing but wake() ends a wait, also not a quitting application: whoever closes the program
+// while a wait runs must make the condition true (or the waiting code must check its own
+// "closed" flag in the condition) and call wake().
+class EventWait {
+public:
+    EventWait() = default;
+    EventWait(const EventWait&) = delete;
+    EventWait& operator=(const EventWait&) = delete;
+
+    void wait();
+    void waitUntil(const std::function<bool()>& done);
+    void wake();
+
+    // How many waits are running on this object (nested ones count each).
+    int waiting() const { return int(loops.size()); }
+
+private:
+    void sleepUntilWoken();
+
+    std::vector<QEventLoop*> loops;
+    unsigned wakes = 0;  // counts wake() calls, to tell a wake from a loop ended otherwise
+    bool pending = false;
+};

@@ -1,0 +1,604 @@
+// The picture files and the image control that shows them. The fixtures are made here: bitmaps
+// written by Qt, compressed with zlib at several levels, then damaged in the ways a file on disk
+// can be (cut short, a changed checksum, a foreign stream, a preset dictionary, far too large).
+// The checks guard the loader's contract with the main window: which names are inflated, the
+// exact error texts the player sees, the number of pieces a load is inflated in (events are
+// processed after each), that a failed load keeps the old picture, and how the control draws.
+
+#include "GlimmetError.h"
+#include "ZLBImage.h"
+#include "ZLBImageLoader.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <zlib.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+QByteArray bitmapFile(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "BMP"))
+        qFatal("could not write the bitmap fixture");
+    return bytes;
+}
+
+int bitCount(const QByteArray& bitmap)
+{
+    return uchar(bitmap[28]) | uchar(bitmap[29]) << 8;
+}
+
+// 37 x 23: odd, so every row of the file carries padding.
+QImage truecolourPicture()
+{
+    QImage image(37, 23, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 7, y * 11, (x * y) % 256));
+    return image;
+}
+
+QImage palettePicture()
+{
+    QImage image(29, 17, QImage::Format_Indexed8);
+    image.setColorCount(200);
+    for (int i = 0; i < 200; ++i)
+        image.setColor(i, qRgb(i, 255 - i, (i * 37) % 256));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, (x * 13 + y * 7) % 200);
+    return image;
+}
+
+QByteArray zlibCompress(const QByteArray& data, int level)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                  reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()), level)
+        != Z_OK)
+        qFatal("compress2 failed");
+    out.resize(qsizetype(size));
+    return out;
+}
+
+QByteArray compressWithDictionary(const QByteArray& data)
+{
+    z_stream stream{};
+    deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+    const QByteArray dictionary = "BMBMBMBMBMBMBMBM";
+    deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.constData()),
+                         uInt(dictionary.size()));
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+        qFatal("deflate failed");
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+// `size` zero bytes behind `prefix`, compressed in pieces so the test never holds them whole.
+QByteArray compressedZeros(const QByteArray& prefix, qsizetype size)
+{
+    z_stream stream{};
+    deflateInit(&stream, 1);
+    QByteArray out;
+    QByteArray zeros(1 << 20, '\0');
+    QByteArray piece(1 << 16, Qt::Uninitialized);
+    qsizetype left = size;
+    bool first = true;
+    int flush = Z_NO_FLUSH;
+    do {
+        const QByteArray& input = first ? prefix : zeros;
+        const qsizetype take = first ? prefix.size() : std::min(left, zeros.size());
+        if (!first)
+            left -= take;
+        first = false;
+        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+        stream.avail_in = uInt(take);
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(piece.data());
+            stream.avail_out = uInt(piece.size());
+            deflate(&stream, flush);
+            out.append(piece.constData(), piece.size() - qsizetype(stream.avail_out));
+        } while (stream.avail_out == 0);
+    } while (flush != Z_FINISH);
+    deflateEnd(&stream);
+    return out;
+}
+
+QString errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const GlimmetError& error) {
+        return QString::fromStdString(error.what());
+    }
+    return {};
+}
+
+void writeFile(const QString& name, const QByteArray& bytes)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("could not write fixture %s", qPrintable(name));
+}
+
+QImage rgb(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+int expectedRequests(qsizetype inflatedSize)
+{
+    return int((inflatedSize + ZcbLoader::RequestSize - 1) / ZcbLoader::RequestSize) + 1;
+}
+
+} // namespace
+
+class TestPictures : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void loadsPicture_data();
+    void loadsPicture();
+    void refusesDamagedFile_data();
+    void refusesDamagedFile();
+    void givesEmptyPicture_data();
+    void givesEmptyPicture();
+    void inflatedSizeBound();
+    void countsRequests_data();
+    void countsRequests();
+    void controlPumpsEventsWhileLoading();
+    void failedLoadKeepsOldPicture_data();
+    void failedLoadKeepsOldPicture();
+    void drawsPicture_data();
+    void drawsPicture();
+    void loadPictureProperty();
+    void generatedPictures_data();
+    void generatedPictures();
+    void generatedLogo();
+
+private:
+    QTemporaryDir dir_;
+    QByteArray truecolourBitmap_;
+    QByteArray paletteBitmap_;
+};
+
+void TestPictures::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    // The game opens its pictures by bare names relative to its own folder; so does the test.
+    QVERIFY(QDir::setCurrent(dir_.path()));
+    QVERIFY(QDir().mkdir("pics.bmp"));
+    truecolourBitmap_ = bitmapFile(truecolourPicture());
+    paletteBitmap_ = bitmapFile(palettePicture());
+    QCOMPARE(bitCount(truecolourBitmap_), 24);
+    QCOMPARE(bitCount(paletteBitmap_), 8);
+}
+
+void TestPictures::cleanup()
+{
+    TZLBImage::setEventPump({});
+}
+
+void TestPictures::loadsPicture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QImage>("expected");
+    QTest::addColumn<bool>("inflated");
+
+    const QImage truecolour = truecolourPicture();
+    const QImage palette = palettePicture();
+    for (int level : {0, 1, 6, 9}) {
+        QTest::addRow("24-bit, level %d", level)
+            << "Start.zcb" << zlibCompress(truecolourBitmap_, level) << truecolour << true;
+        QTest::addRow("8-bit, level %d", level)
+            << "Start.zcb" << zlibCompress(paletteBitmap_, level) << palette << true;
+    }
+    for (const char* name : {"Start.bmp", "Start.BMP", "Start.Bmp"})
+        QTest::addRow("plain bitmap %s", name) << name << truecolourBitmap_ << truecolour << false;
+    QTest::newRow("no extension") << "Start" << zlibCompress(truecolourBitmap_, 6) << truecolour
+                                  << true;
+    QTest::newRow(".bmp.zcb") << "Start.bmp.zcb" << zlibCompress(truecolourBitmap_, 6)
+                              << truecolour << true;
+    QTest::newRow("dot in the folder only")
+        << "pics.bmp/Start" << zlibCompress(truecolourBitmap_, 6) << truecolour << true;
+    QTest::newRow("bytes after the stream")
+        << "Start.zcb" << zlibCompress(truecolourBitmap_, 6) + QByteArray(100000, 'x')
+        << truecolour << true;
+}
+
+void TestPictures::loadsPicture()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QImage, expected);
+    QFETCH(bool, inflated);
+
+    writeFile(name, content);
+    int pumps = 0;
+    const QImage loaded = ZcbLoader::loadZcb(name, [&] { ++pumps; });
+    QCOMPARE(loaded.size(), expected.size());
+    QCOMPARE(rgb(loaded), rgb(expected));
+    QCOMPARE(pumps, inflated ? expectedRequests(bitmapFile(expected).size()) : 0);
+}
+
+void TestPictures::refusesDamagedFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // a null array: no such file
+    QTest::addColumn<QString>("message");
+
+    const QByteArray packed = zlibCompress(truecolourBitmap_, 9);
+    QByteArray lastByte = packed;
+    lastByte[lastByte.size() - 1] = char(lastByte.back() ^ 0x01);
+    QByteArray middle = packed;
+    middle[middle.size() / 2] = char(middle[middle.size() / 2] ^ 0x55);
+    const QByteArray shortBitmap = truecolourBitmap_.left(truecolourBitmap_.size() - 10);
+
+    QTest::newRow("missing file") << "Intro-p.zcb" << QByteArray() << "Cannot open file Intro-p.zcb";
+    QTest::newRow("missing file, name as passed")
+        << "./pics.bmp/../Nothing.zcb" << QByteArray() << "Cannot open file ./pics.bmp/../Nothing.zcb";
+    QTest::newRow("a folder") << "pics.bmp" << QByteArray() << "Cannot open file pics.bmp";
+    QTest::newRow("checksum changed") << "Start.zcb" << lastByte << "error";
+    QTest::newRow("corrupt deflate data") << "Start.zcb" << middle << "error";
+    QTest::newRow("not a zlib stream") << "Start.zcb" << truecolourBitmap_ << "error";
+    QTest::newRow("preset dictionary")
+        << "Start.zcb" << compressWithDictionary(truecolourBitmap_) << "error";
+    QTest::newRow("not a bitmap")
+        << "Start.zcb" << zlibCompress(QByteArray("Glimmet, no picture at all").repeated(20), 6)
+        << "Bitmap image is not valid";
+    QTest::newRow("shorter than a file header")
+        << "Start.zcb" << zlibCompress("BM\x10\0\0\0\0\0", 6) << "Bitmap image is not valid";
+    QByteArray zeroWidth = truecolourBitmap_;
+    zeroWidth[18] = zeroWidth[19] = zeroWidth[20] = zeroWidth[21] = 0;
+    QTest::newRow("zero width") << "Start.zcb" << zlibCompress(zeroWidth, 6)
+                                << "Bitmap image is not valid";
+    QTest::newRow("pixel rows cut short")
+        << "Start.zcb" << zlibCompress(shortBitmap, 6) << "Stream read error";
+    QTest::newRow("palette bitmap cut short")
+        << "Start.zcb" << zlibCompress(paletteBitmap_.left(paletteBitmap_.size() - 1), 6)
+        << "Stream read error";
+    QTest::newRow("colour table cut short")
+        << "Start.zcb" << zlibCompress(paletteBitmap_.left(14 + 40 + 100), 6) << "Stream read error";
+    QTest::newRow("info header cut short")
+        << "Start.zcb" << zlibCompress(truecolourBitmap_.left(30), 6) << "Stream read error";
+    QTest::newRow("plain bitmap cut short") << "Start.bmp" << shortBitmap << "Stream read error";
+    // The file ends inside the stream: what was inflated is decoded and found short.
+    QTest::newRow("file ends before the stream")
+        << "Start.zcb" << packed.left(packed.size() * 2 / 3) << "Stream read error";
+}
+
+void TestPictures::refusesDamagedFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+
+    if (!content.isNull())
+        writeFile(name, content);
+    QCOMPARE(errorOf([&] { ZcbLoader::loadZcb(name, {}); }), message);
+}
+
+void TestPictures::givesEmptyPicture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+
+    const QByteArray packed = zlibCompress(truecolourBitmap_, 6);
+    QTest::newRow("zero-byte file") << "Empty.zcb" << QByteArray("");
+    QTest::newRow("zero-byte plain bitmap") << "Empty.bmp" << QByteArray("");
+    QTest::newRow("stream of no data") << "Empty.zcb" << zlibCompress(QByteArray(""), 9);
+    QTest::newRow("file ends after the stream header") << "Empty.zcb" << packed.left(2);
+}
+
+void TestPictures::givesEmptyPicture()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+
+    writeFile(name, content);
+    QImage loaded = truecolourPicture();
+    QCOMPARE(errorOf([&] { loaded = ZcbLoader::loadZcb(name, {}); }), QString());
+    QVERIFY(loaded.isNull());
+}
+
+void TestPictures::inflatedSizeBound()
+{
+    // 64 MiB inflate and are then judged as a bitmap; one byte more is refused while inflating.
+    const qsizetype bound = ZcbLoader::MaxInflatedSize;
+    writeFile("AtBound.zcb", compressedZeros("BM", bound - 2));
+    writeFile("OverBound.zcb", compressedZeros("BM", bound - 1));
+    QCOMPARE(errorOf([] { ZcbLoader::loadZcb("AtBound.zcb", {}); }),
+             QString("Bitmap image is not valid"));
+    int pumps = 0;
+    QCOMPARE(errorOf([&] { ZcbLoader::loadZcb("OverBound.zcb", [&] { ++pumps; }); }),
+             QString("error"));
+    QCOMPARE(pumps, int(bound / ZcbLoader::RequestSize));
+}
+
+void TestPictures::countsRequests_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<int>("requests");
+
+    QTest::newRow("0 bytes") << qsizetype(0) << 1;
+    QTest::newRow("1 byte") << qsizetype(1) << 2;
+    QTest::newRow("32767 bytes") << qsizetype(32767) << 2;
+    QTest::newRow("32768 bytes") << qsizetype(32768) << 2;
+    QTest::newRow("32769 bytes") << qsizetype(32769) << 3;
+    QTest::newRow("65536 bytes") << qsizetype(65536) << 3;
+    QTest::newRow("300001 bytes") << qsizetype(300001) << 11;
+}
+
+void TestPictures::countsRequests()
+{
+    QFETCH(qsizetype, size);
+    QFETCH(int, requests);
+    QCOMPARE(requests, expectedRequests(size));
+
+    // Incompressible data, so the file is read in several chunks as well.
+    QByteArray data(size, Qt::Uninitialized);
+    QRandomGenerator random(size);
+    for (char& byte : data)
+        byte = char(random.bounded(256));
+    QByteArray packed = zlibCompress(data, 6);
+    QBuffer source(&packed);
+    source.open(QIODevice::ReadOnly);
+
+    int pumps = 0;
+    int counted = 0;
+    int requestsAtLastPump = -1;
+    const QByteArray inflated = ZcbLoader::inflateZcb(
+        source,
+        [&] {
+            ++pumps;
+            requestsAtLastPump = counted;
+        },
+        &counted);
+    QCOMPARE(inflated, data);
+    QCOMPARE(counted, requests);
+    QCOMPARE(pumps, requests);
+    QCOMPARE(requestsAtLastPump, requests); // the last, empty request is followed by a pump too
+}
+
+void TestPictures::controlPumpsEventsWhileLoading()
+{
+    writeFile("Start.zcb", zlibCompress(truecolourBitmap_, 6));
+
+    // The default pump processes pending events: a timer due now fires inside the load.
+    TZLBImage image;
+    bool timerFired = false;
+    bool pictureWasOld = false;
+    QTimer::singleShot(0, [&] {
+        timerFired = true;
+        pictureWasOld = image.picture().isNull();
+    });
+    image.LoadFromZFile("Start.zcb");
+    QVERIFY(timerFired);
+    QVERIFY(pictureWasOld);
+    QCOMPARE(rgb(image.picture()), truecolourPicture());
+
+    // The control's pump is the hook: once after every request.
+    int pumps = 0;
+    const ZcbLoader::Pump standard = TZLBImage::eventPump();
+    TZLBImage::setEventPump([&] {
+        ++pumps;
+        standard();
+    });
+    image.LoadFromZFile("Start.zcb");
+    QCOMPARE(pumps, expectedRequests(truecolourBitmap_.size()));
+}
+
+void TestPictures::failedLoadKeepsOldPicture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+
+    QByteArray packed = zlibCompress(truecolourBitmap_, 6);
+    packed[packed.size() - 1] = char(packed.back() ^ 0x80);
+    QTest::newRow("missing") << "Nowhere.zcb" << QByteArray() << "Cannot open file Nowhere.zcb";
+    QTest::newRow("checksum") << "Bad.zcb" << packed << "error";
+    QTest::newRow("cut short") << "Short.zcb"
+                               << zlibCompress(paletteBitmap_.left(paletteBitmap_.size() / 2), 6)
+                               << "Stream read error";
+}
+
+void TestPictures::failedLoadKeepsOldPicture()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+
+    if (!content.isNull())
+        writeFile(name, content);
+    TZLBImage image;
+    image.setPicture(truecolourPicture());
+    bool oldDuringLoad = true;
+    TZLBImage::setEventPump([&] { oldDuringLoad = oldDuringLoad && !image.picture().isNull(); });
+    QCOMPARE(errorOf([&] { image.LoadFromZFile(name); }), message);
+    QVERIFY(oldDuringLoad);
+    QCOMPARE(image.picture(), truecolourPicture());
+}
+
+void TestPictures::drawsPicture_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<bool>("stretch");
+    QTest::addColumn<bool>("transparent");
+    QTest::addColumn<QList<QPoint>>("points");   // in the 60 x 40 control
+    QTest::addColumn<QList<QColor>>("colours");  // seen there, over a blue parent
+
+    const QColor red(255, 0, 0), green(0, 160, 0), blue(0, 0, 255), yellow(255, 255, 0);
+
+    // 20 x 10: red left half, yellow right half, a green bottom row and a green 2 x 2 block at 4,2.
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(red);
+    {
+        QPainter painter(&picture);
+        painter.fillRect(10, 0, 10, 10, yellow);
+        painter.fillRect(0, 9, 20, 1, green);
+        painter.fillRect(4, 2, 2, 2, green);
+    }
+    const QList<QPoint> natural{{2, 2}, {15, 2}, {5, 2}, {3, 9}, {30, 5}, {5, 30}};
+    QTest::newRow("natural size")
+        << picture << false << false << natural
+        << QList<QColor>{red, yellow, green, green, blue, blue};
+    QTest::newRow("natural size, transparent")
+        << picture << false << true << natural
+        << QList<QColor>{red, yellow, blue, blue, blue, blue};
+    // Stretched 3 x 4 times: the green block covers 12..17, 8..15.
+    const QList<QPoint> stretched{{7, 9}, {50, 9}, {15, 11}, {20, 38}, {58, 2}};
+    QTest::newRow("stretched")
+        << picture << true << false << stretched
+        << QList<QColor>{red, yellow, green, green, yellow};
+    QTest::newRow("stretched, transparent")
+        << picture << true << true << stretched
+        << QList<QColor>{red, yellow, blue, blue, yellow};
+
+    // Two colours: white is the transparent colour, whatever the bottom-left pixel.
+    QImage mono(20, 10, QImage::Format_Mono);
+    mono.setColorCount(2);
+    mono.setColor(0, qRgb(0, 0, 0));
+    mono.setColor(1, qRgb(255, 255, 255));
+    mono.fill(0);
+    for (int x = 10; x < 20; ++x)
+        for (int y = 0; y < 10; ++y)
+            mono.setPixel(x, y, 1);
+    QTest::newRow("two colours, transparent")
+        << mono << false << true << QList<QPoint>{{0, 9}, {15, 5}, {25, 5}}
+        << QList<QColor>{Qt::black, blue, blue};
+}
+
+void TestPictures::drawsPicture()
+{
+    QFETCH(QImage, picture);
+    QFETCH(bool, stretch);
+    QFETCH(bool, transparent);
+    QFETCH(QList<QPoint>, points);
+    QFETCH(QList<QColor>, colours);
+
+    QWidget parent;
+    parent.resize(80, 60);
+    parent.setAutoFillBackground(true);
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0, 0, 255));
+    parent.setPalette(palette);
+    TZLBImage image(&parent);
+    image.setGeometry(0, 0, 60, 40);
+    image.setStretch(stretch);
+    image.setTransparent(transparent);
+    image.setPicture(picture);
+
+    const QImage shot = parent.grab().toImage();
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const QColor seen = shot.pixelColor(points[i]);
+        const QColor& want = colours[i];
+        // Smooth stretching may shade a colour slightly even inside a block.
+        const bool close = std::abs(seen.red() - want.red()) <= 8
+                           && std::abs(seen.green() - want.green()) <= 8
+                           && std::abs(seen.blue() - want.blue()) <= 8;
+        QVERIFY2(close, qPrintable(QString("at %1,%2: %3, wanted %4")
+                                       .arg(points[i].x()).arg(points[i].y())
+                                       .arg(seen.name(), want.name())));
+    }
+}
+
+void TestPictures::loadPictureProperty()
+{
+    writeFile("Start.zcb", zlibCompress(truecolourBitmap_, 6));
+    TZLBImage image;
+    QCOMPARE(image.compressionLevel(), TZLBImage::clDefault);
+    image.setPicture(palettePicture());
+
+    // An empty name is only stored.
+    QVERIFY(image.setProperty("LoadPicture", QString()));
+    QCOMPARE(image.loadPicture(), QString());
+    QCOMPARE(image.picture(), palettePicture());
+
+    // A name loads the file at once, whatever the compression level says.
+    image.setCompressionLevel(TZLBImage::clNone);
+    QVERIFY(image.setProperty("LoadPicture", QString("Start.zcb")));
+    QCOMPARE(image.loadPicture(), QString("Start.zcb"));
+    QCOMPARE(rgb(image.picture()), truecolourPicture());
+
+    QCOMPARE(errorOf([&] { image.setLoadPicture("Gone.zcb"); }),
+             QString("Cannot open file Gone.zcb"));
+    QCOMPARE(image.loadPicture(), QString("Gone.zcb"));
+    QCOMPARE(rgb(image.picture()), truecolourPicture());
+
+    // AutoSize takes the picture's size, now and for the pictures that follow.
+    image.resize(10, 10);
+    image.setAutoSize(true);
+    QCOMPARE(image.size(), truecolourPicture().size());
+    image.setPicture(palettePicture());
+    QCOMPARE(image.size(), palettePicture().size());
+}
+
+void TestPictures::generatedPictures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("hiddenRows"); // rows at the top that must show nothing
+
+    QTest::newRow("Intro-p") << "Intro-p.zcb" << QSize(518, 216) << 0;
+    // The title sits 24 rows above the page; its lettering must start below them.
+    QTest::newRow("Intro-t") << "Intro-t.zcb" << QSize(401, 129) << 24;
+    QTest::newRow("Controls") << "Controls.zcb" << QSize(124, 137) << 0;
+    QTest::newRow("Start") << "Start.zcb" << QSize(124, 137) << 0;
+    QTest::newRow("Pink_bg") << "Pink_bg.zcb" << QSize(183, 173) << 0;
+}
+
+void TestPictures::generatedPictures()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(int, hiddenRows);
+
+    const QString path = QStringLiteral(GLIMMET_RUN_DIR) + '/' + name;
+    TZLBImage image;
+    image.LoadFromZFile(path);
+    const QImage picture = image.picture();
+    QCOMPARE(picture.size(), size);
+    const QRgb key = picture.pixel(0, picture.height() - 1);
+    for (int y = 0; y < hiddenRows; ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            QCOMPARE(picture.pixel(x, y), key);
+}
+
+void TestPictures::generatedLogo()
+{
+    QFile file(QStringLiteral(GLIMMET_ARTWORK_DIR) + "/logo.bmp");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bitCount(bytes), 4);
+    const QImage logo = ZcbLoader::decodeBitmap(bytes);
+    QCOMPARE(logo.size(), QSize(161, 36));
+    QVERIFY(logo.colorCount() <= 16);
+}
+
+QTEST_MAIN(TestPictures)
+#include "tst_pictures.moc"

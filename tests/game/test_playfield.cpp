@@ -38,6 +38,7 @@ private slots:
     void moveErasesOnlyTrailingCells();
     void moveIgnored_data();
     void moveIgnored();
+    void eraseTouchesOnlyThePiecesCells();
     void quarterTurn_data();
     void quarterTurn();
     void fourTurnsRestoreThePiece_data();
@@ -417,6 +418,23 @@ void TestPlayField::moveIgnored()
     QCOMPARE(rig.engine.PieceY, 5);
     QVERIFY(rig.engine.Board == before);
     QVERIFY(rig.host.fieldPaints.empty());
+}
+
+void TestPlayField::eraseTouchesOnlyThePiecesCells()
+{
+    EngineRig rig;
+    rig.placePiece({"....", "YAR.", "P...", "...."}, 3, 10);
+    rig.engine.cell(4, 10) = 7;  // inside the matrix, above the piece: not the piece's
+    rig.host.clearRecords();
+
+    rig.engine.ErasePiece();
+
+    QCOMPARE(rig.engine.cell(4, 10), 7);
+    QCOMPARE(std::count(rig.engine.Board.begin(), rig.engine.Board.end(), -1),
+             std::ptrdiff_t(rig.engine.Board.size() - 1));
+    QCOMPARE(rig.host.fieldPaints.size(), std::size_t(4));
+    for (const auto& square : rig.host.fieldPaints)
+        QCOMPARE(square.fill, 0xC0C0C0u);
 }
 
 void TestPlayField::quarterTurn_data()

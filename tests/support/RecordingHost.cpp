@@ -2,7 +2,6 @@
 
 #include "GameEngine.h"
 
-#include <stdexcept>
 
 int RecordingHost::shownColor(int column, int row) const
 {
@@ -128,9 +127,9 @@ std::string RecordingHost::inputString(const std::string& caption, const std::st
 {
     questions.push_back({caption, prompt, initial});
     log.push_back("input");
-    // An unscripted question would otherwise ask for a name for ever.
+    // Past the script, a name that ends the asking; the test sees the extra question.
     if (answers.empty())
-        throw std::logic_error("the name dialog was opened more often than the test expects");
+        return "?";
     std::string answer = answers.front();
     answers.pop_front();
     return answer;

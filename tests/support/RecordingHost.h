@@ -51,7 +51,7 @@ public:
     int closeRequests = 0;
 
     std::vector<int> tunes;
-    std::deque<std::string> answers;  // scripted answers of the name dialog
+    std::deque<std::string> answers;  // scripted answers of the name dialog, then "?"
     struct Question {
         std::string caption;
         std::string prompt;

@@ -1,0 +1,160 @@
+// The end of a game: the game-over message with the record line cut by characters (not bytes),
+// the new-record path that insists on a name and keeps its first 20 characters, and an end
+// button pressed again while the message is still up.
+
+#include "EngineRig.h"
+#include "TestText.h"
+
+#include <QTest>
+
+namespace {
+// 25 characters, 33 bytes in UTF-8.
+const QString LongName = QStringLiteral("Příliš žluťoučký kůň úpěl");
+const QString LongNameCut = QStringLiteral("Příliš žluťoučký kůň");
+// Exactly 20 characters.
+const QString TwentyCharacters = QStringLiteral("Žluťoučký kůň úpěl x");
+}  // namespace
+
+class TestGameEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void gameOverMessage_data();
+    void gameOverMessage();
+    void newRecordAsksForAName_data();
+    void newRecordAsksForAName();
+    void endButtonDuringTheMessage();
+};
+
+void TestGameEnd::gameOverMessage_data()
+{
+    QTest::addColumn<QString>("bestName");
+    QTest::addColumn<int>("bestScore");
+    QTest::addColumn<int>("score");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("lower");
+
+    // No record yet: two blanks between the colon and the dots.
+    QTest::newRow("first game at 0") << "" << 0 << 0 << QStringLiteral("Konec hry, skóre: 0")
+                                     << "Rekord:  ... 0";
+    QTest::newRow("below the record") << QStringLiteral("Hráč") << 5000 << 1230
+                                      << QStringLiteral("Konec hry, skóre: 1230")
+                                      << QStringLiteral("Rekord: Hráč ... 5000");
+    QTest::newRow("equal to the record is no record")
+        << QStringLiteral("Hráč") << 5000 << 5000 << QStringLiteral("Konec hry, skóre: 5000")
+        << QStringLiteral("Rekord: Hráč ... 5000");
+    QTest::newRow("a name of 20 characters is shown whole")
+        << TwentyCharacters << 123456 << 40 << QStringLiteral("Konec hry, skóre: 40")
+        << "Rekord: " + TwentyCharacters + " ... 123456";
+    QTest::newRow("a longer name shows its first 20")
+        << LongName << 100 << 20 << QStringLiteral("Konec hry, skóre: 20")
+        << "Rekord: " + LongNameCut + " ... 100";
+}
+
+void TestGameEnd::gameOverMessage()
+{
+    QFETCH(QString, bestName);
+    QFETCH(int, bestScore);
+    QFETCH(int, score);
+    QFETCH(QString, upper);
+    QFETCH(QString, lower);
+
+    EngineRig rig;
+    rig.settings.BestName = bestName.toStdString();
+    rig.settings.BestScore = bestScore;
+    rig.host.timerOn = true;
+    rig.engine.FScore = score;
+    rig.engine.AddScore(0);  // what ScoreLabel shows
+
+    rig.engine.EndGame();
+
+    QCOMPARE(rig.host.infos.size(), std::size_t(1));
+    QCOMPARE(q(rig.host.infos.front().first), upper);
+    QCOMPARE(q(rig.host.infos.front().second), lower);
+    QCOMPARE(q(rig.host.log), QStringList({"timer off", "tune 4", "show info", "delay 5000",
+                                           "hide info", "page 0"}));
+    QVERIFY(!rig.host.overlay);
+    QVERIFY(!rig.host.timerOn);
+    QCOMPARE(rig.host.page, 0);
+    QCOMPARE(q(rig.settings.BestName), bestName);
+    QCOMPARE(rig.settings.BestScore, bestScore);
+}
+
+void TestGameEnd::newRecordAsksForAName_data()
+{
+    QTest::addColumn<QString>("oldName");
+    QTest::addColumn<int>("oldScore");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("first game ever") << "" << 0 << QStringList{QStringLiteral("Hráč")}
+                                     << QStringLiteral("Hráč");
+    QTest::newRow("a better score") << "Eva" << 1000 << QStringList{"Ota"} << "Ota";
+    QTest::newRow("cancelled twice, then a name")
+        << "Eva" << 1000 << QStringList{"", "", "Ota"} << "Ota";
+    QTest::newRow("blanks are a name") << "Eva" << 1000 << QStringList{"  "} << "  ";
+    QTest::newRow("25 characters keep the first 20") << "Eva" << 1000 << QStringList{LongName}
+                                                     << LongNameCut;
+    QTest::newRow("exactly 20 characters") << "Eva" << 1000 << QStringList{TwentyCharacters}
+                                           << TwentyCharacters;
+}
+
+void TestGameEnd::newRecordAsksForAName()
+{
+    QFETCH(QString, oldName);
+    QFETCH(int, oldScore);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, name);
+
+    EngineRig rig;
+    rig.settings.BestName = oldName.toStdString();
+    rig.settings.BestScore = oldScore;
+    rig.engine.FScore = 1230;
+    for (const auto& answer : answers)
+        rig.host.answers.push_back(answer.toStdString());
+
+    rig.engine.EndGame();
+
+    QCOMPARE(q(rig.settings.BestName), name);
+    QCOMPARE(rig.settings.BestScore, 1230);
+    QCOMPARE(int(rig.host.questions.size()), int(answers.size()));
+    for (const auto& question : rig.host.questions) {
+        QCOMPARE(q(question.caption), QStringLiteral("Nejlepší skóre!"));
+        QCOMPARE(q(question.prompt), QStringLiteral("Zadej své jméno"));
+        QCOMPARE(q(question.initial), QString());
+    }
+    QStringList log = {"timer off", "tune 5"};
+    for (int i = 0; i < answers.size(); ++i)
+        log << "input";
+    log << "page 0";
+    QCOMPARE(q(rig.host.log), log);
+    QVERIFY(rig.host.infos.empty());
+}
+
+void TestGameEnd::endButtonDuringTheMessage()
+{
+    // The wait handles events, so "Konec hry" can be clicked again: the whole end runs again
+    // inside the first one.
+    EngineRig rig;
+    rig.settings.BestName = "Eva";
+    rig.settings.BestScore = 5000;
+    rig.engine.FScore = 70;
+    rig.engine.AddScore(0);
+    rig.host.onDelay = [&](int) {
+        if (rig.host.delays.size() == 1)
+            rig.engine.EndBtnClick();
+    };
+
+    rig.engine.EndBtnClick();
+
+    QCOMPARE(q(rig.host.log),
+             QStringList({"timer off", "tune 4", "show info", "delay 5000", "timer off", "tune 4",
+                          "show info", "delay 5000", "hide info", "page 0", "hide info",
+                          "page 0"}));
+    QCOMPARE(rig.host.infos.size(), std::size_t(2));
+    QVERIFY(rig.host.infos[0] == rig.host.infos[1]);
+    QCOMPARE(q(rig.host.infos[0].second), QStringLiteral("Rekord: Eva ... 5000"));
+}
+
+QTEST_APPLESS_MAIN(TestGameEnd)
+#include "test_gameend.moc"

@@ -1,0 +1,207 @@
+// Matching, gravity and score: which runs are found and in what order, how far each run is
+// cleared, how the columns close up, the bonus for an emptied well, and the speed and colour
+// steps that only exact score totals give.
+
+#include "EngineRig.h"
+#include "TestText.h"
+
+#include <QTest>
+
+class TestMatching : public QObject {
+    Q_OBJECT
+
+private slots:
+    void clearAllRuns_data();
+    void clearAllRuns();
+    void columnsCloseUpInOrder();
+    void emptiedWellEarnsTheBonusTwice();
+    void landingWithoutAClearEarnsNoBonus();
+    void progression_data();
+    void progression();
+    void moreColoursReachTheNextPiece();
+};
+
+void TestMatching::clearAllRuns_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QStringList>("board");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("score");
+    QTest::addColumn<QList<int>>("tunes");
+
+    QTest::newRow("three across, a cell above falls one row")
+        << 5 << QStringList{".A...", "YYYR."} << QStringList{".....", ".A.R."} << 30
+        << QList<int>{1};
+    QTest::newRow("five across") << 5 << QStringList{"..A..", "RRRRR"}
+                                 << QStringList{".....", "..A.."} << 50 << QList<int>{2};
+    QTest::newRow("four across, stopped by another colour")
+        << 5 << QStringList{"RRRRA"} << QStringList{"....A"} << 40 << QList<int>{2};
+    QTest::newRow("three at the right edge of five columns")
+        << 5 << QStringList{"Y.RRR"} << QStringList{"Y...."} << 30 << QList<int>{1};
+    QTest::newRow("a pair at the right edge") << 5 << QStringList{"Y..RR"} << QStringList{"Y..RR"}
+                                              << 0 << QList<int>{};
+    QTest::newRow("three down to the floor")
+        << 5 << QStringList{"Y....", "Y....", "YA..."} << QStringList{".....", ".....", ".A..."}
+        << 30 << QList<int>{1};
+    QTest::newRow("a pair on the floor") << 5 << QStringList{"Y....", "YA..."}
+                                         << QStringList{"Y....", "YA..."} << 0 << QList<int>{};
+    QTest::newRow("four down") << 5 << QStringList{"R....", "R....", "R....", "RA..."}
+                               << QStringList{".....", ".....", ".....", ".A..."} << 40
+                               << QList<int>{2};
+    // The column is met first, at its top cell; two cells of the row stay behind.
+    QTest::newRow("L of five") << 5 << QStringList{"Y....", "Y....", "YYY.."}
+                               << QStringList{".....", ".....", ".YY.."} << 30 << QList<int>{1};
+    // Both start at the corner: the row goes first and the column keeps too few cells.
+    QTest::newRow("row before column") << 4 << QStringList{"YYYA", "Y...", "Y..."}
+                                       << QStringList{"....", "Y...", "Y..A"} << 30
+                                       << QList<int>{1};
+    // The falling cells line up a second run, cleared in the same call.
+    QTest::newRow("chain") << 4 << QStringList{".R..", "R.R.", "YYYW"}
+                           << QStringList{"....", "....", "...W"} << 60 << QList<int>{1, 1};
+    QTest::newRow("chain of three")
+        << 5 << QStringList{".Y...", "YRY..", "R.R..", "AAAW."}
+        << QStringList{".....", ".....", ".....", "...W."} << 90 << QList<int>{1, 1, 1};
+    QTest::newRow("other colours only") << 5 << QStringList{"YARYA", "ARYAR"}
+                                        << QStringList{"YARYA", "ARYAR"} << 0 << QList<int>{};
+}
+
+void TestMatching::clearAllRuns()
+{
+    QFETCH(int, columns);
+    QFETCH(QStringList, board);
+    QFETCH(QStringList, after);
+    QFETCH(int, score);
+    QFETCH(QList<int>, tunes);
+
+    EngineRig rig(columns);
+    rig.setBoard(lines(board));
+    rig.engine.GameBoxPaint();
+
+    rig.engine.ClearAllRuns();
+
+    QCOMPARE(q(rig.board(after.size())), after);
+    QCOMPARE(rig.engine.FScore, score);
+    QCOMPARE(rig.host.counters[Counter::Score], score);
+    QCOMPARE(q(rig.host.tunes), tunes);
+    QVERIFY(rig.fieldShowsBoard());
+}
+
+void TestMatching::columnsCloseUpInOrder()
+{
+    EngineRig rig(4);
+    rig.setBoard({
+        "R...",
+        "Y...",
+        "....",
+        "A..B",
+    });
+    rig.engine.GameBoxPaint();
+    rig.host.clearRecords();
+
+    rig.engine.CompactBoard();
+
+    QCOMPARE(q(rig.board(4)), QStringList({"....", "R...", "Y...", "A..B"}));
+    QVERIFY(rig.host.tunes.empty());
+    QCOMPARE(rig.engine.FScore, 0);
+    QVERIFY(rig.fieldShowsBoard());
+    // Cells that do not move are not repainted.
+    for (const auto& square : rig.host.fieldPaints)
+        QVERIFY(!(square.top == 21 * 15 && (square.left == 0 || square.left == 45)));
+}
+
+void TestMatching::emptiedWellEarnsTheBonusTwice()
+{
+    // The clear that empties the well earns 200 in its own fall, and the landing's fall 200 more.
+    EngineRig rig;
+    rig.placePiece({"Y...", "Y...", "Y...", "...."}, 0, 19);
+    rig.engine.NextPiece = pieceFromRows({"Y...", "A...", "R...", "...."});
+    rig.script = {0, 1, 2};
+
+    rig.engine.GameTimerTimer();
+
+    QCOMPARE(rig.engine.FScore, 30 + 400);
+    QCOMPARE(rig.host.tunes, std::vector<int>({1, 3, 3}));
+    QCOMPARE(rig.engine.PieceY, 0);
+}
+
+void TestMatching::landingWithoutAClearEarnsNoBonus()
+{
+    EngineRig rig;
+    rig.placePiece({"Y...", "A...", "R...", "...."}, 0, 19);
+    rig.engine.NextPiece = pieceFromRows({"Y...", "A...", "R...", "...."});
+    rig.script = {0, 1, 2};
+
+    rig.engine.GameTimerTimer();
+
+    QCOMPARE(rig.engine.FScore, 0);
+    QVERIFY(rig.host.tunes.empty());
+    QCOMPARE(q(rig.board(3)), QStringList({"Y.........", "A.........", "R........."}));
+}
+
+void TestMatching::progression_data()
+{
+    QTest::addColumn<int>("score");
+    QTest::addColumn<int>("difficulty");
+    QTest::addColumn<int>("colors");
+    QTest::addColumn<bool>("fastDropTick");  // 2 points instead of a run of three
+    QTest::addColumn<int>("difficultyAfter");
+    QTest::addColumn<int>("colorsAfter");
+
+    QTest::newRow("10 below 10000") << 9990 << 5 << 3 << false << 6 << 3;
+    QTest::newRow("2 below 10000: the cells pass it") << 9998 << 5 << 3 << false << 5 << 3;
+    QTest::newRow("2 below 10000, a fast-drop tick") << 9998 << 5 << 3 << true << 6 << 3;
+    QTest::newRow("10 below 20000: both") << 19990 << 5 << 3 << false << 6 << 4;
+    QTest::newRow("20 below 20000: the run's second cell") << 19980 << 5 << 3 << false << 6 << 4;
+    QTest::newRow("30000: speed only") << 29990 << 5 << 3 << false << 6 << 3;
+    QTest::newRow("40000: both") << 39990 << 2 << 7 << false << 3 << 8;
+    QTest::newRow("speed at its top") << 19990 << 9 << 5 << false << 9 << 6;
+    QTest::newRow("both at their top") << 19990 << 9 << 10 << false << 9 << 10;
+    QTest::newRow("no multiple") << 12340 << 5 << 3 << false << 5 << 3;
+}
+
+void TestMatching::progression()
+{
+    QFETCH(int, score);
+    QFETCH(int, difficulty);
+    QFETCH(int, colors);
+    QFETCH(bool, fastDropTick);
+    QFETCH(int, difficultyAfter);
+    QFETCH(int, colorsAfter);
+
+    EngineRig rig(4);
+    rig.settings.Difficulty = difficulty;
+    rig.settings.ColorCount = colors;
+    rig.host.timerOn = true;
+    rig.host.interval = 500;
+    rig.engine.FScore = score;
+    rig.setBoard({"YYYA"});
+
+    if (fastDropTick)
+        rig.engine.AddScore(2);
+    else
+        QVERIFY(rig.engine.TryClearRun(0, 21, 1, 0));
+
+    QCOMPARE(rig.engine.FScore, score + (fastDropTick ? 2 : 30));
+    QCOMPARE(rig.settings.Difficulty, difficultyAfter);
+    QCOMPARE(rig.settings.ColorCount, colorsAfter);
+    // The running timer keeps its pace.
+    QCOMPARE(rig.host.interval, 500);
+    QCOMPARE(rig.host.timerRestarts, 0);
+}
+
+void TestMatching::moreColoursReachTheNextPiece()
+{
+    EngineRig rig(4);
+    rig.engine.FScore = 19990;
+    rig.setBoard({"YYYA"});
+    rig.engine.ClearAllRuns();
+    QCOMPARE(rig.settings.ColorCount, 4);
+
+    rig.script = {3, 3, 3};
+    rig.engine.NewPiece();
+    QCOMPARE(q(rig.asked), QList<int>({4, 4, 4}));
+    QCOMPARE(q(rowsOfPiece(rig.engine.NextPiece)), QStringList({"P...", "P...", "P...", "...."}));
+}
+
+QTEST_APPLESS_MAIN(TestMatching)
+#include "test_matching.moc"

@@ -1,1 +1,25 @@
-# filled in by its owner
+# The RTF reader and the rules window.
+set(GLIMMET_MANUAL_SOURCE "${PROJECT_SOURCE_DIR}/assets/Manual.rtf")
+
+add_executable(tst_rtfreader tst_rtfreader.cpp)
+target_link_libraries(tst_rtfreader PRIVATE glimmet_rtf Qt6::Test)
+target_compile_definitions(tst_rtfreader PRIVATE MANUAL_RTF="${GLIMMET_MANUAL_SOURCE}")
+add_test(NAME tst_rtfreader COMMAND tst_rtfreader)
+set_tests_properties(tst_rtfreader PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+
+add_executable(tst_rulesform tst_rulesform.cpp)
+target_link_libraries(tst_rulesform PRIVATE glimmet_rules Qt6::Test)
+target_include_directories(tst_rulesform PRIVATE ${PROJECT_SOURCE_DIR}/game)
+target_compile_definitions(tst_rulesform PRIVATE MANUAL_RTF="${GLIMMET_MANUAL_SOURCE}")
+# ShowRules reads Manual.rtf beside the executable: the test gets a folder of its own.
+set_target_properties(tst_rulesform PROPERTIES
+                      RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/rulesform")
+add_test(NAME tst_rulesform COMMAND tst_rulesform)
+set_tests_properties(tst_rulesform PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+
+# The committed Manual.rtf is what its source text gives.
+find_package(Python3 COMPONENTS Interpreter QUIET)
+if(Python3_Interpreter_FOUND)
+  add_test(NAME manual_rtf_up_to_date
+           COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/assets/make_manual.py" --check)
+endif()

@@ -51,7 +51,7 @@ void drive(Seen& seen, QString text, Qt::Key key, Qt::KeyboardModifiers modifier
         seen.caption = dialog->windowTitle();
         seen.prompt = dialog->prompt()->text();
         seen.echo = dialog->edit()->echoMode();
-        seen.centre = dialog->geometry().center();
+        seen.centre = dialog->frameGeometry().center();
         QWindow* window = dialog->windowHandle();
         typeInto(window, text);
         seen.shown = dialog->edit()->displayText();
@@ -138,8 +138,11 @@ void TestInputStr::answers_data()
         << QString() << "Pepa" << escape << false << false << false << QString() << false;
     QTest::newRow("Escape drops the initial text too")
         << "Jan" << QString() << escape << false << false << false << QString() << false;
-    QTest::newRow("initial text is kept and extended")
-        << "Jan" << "a" << enter << false << false << false << "Jana" << true;
+    QTest::newRow("initial text is kept")
+        << "Jan" << QString() << enter << false << false << false << "Jan" << true;
+    // The field opens with its text selected, so typing replaces it.
+    QTest::newRow("typing replaces the initial text")
+        << "Jan" << "Eva" << enter << false << false << false << "Eva" << true;
     QTest::newRow("spaces are not trimmed")
         << QString() << "  Jan Novak  " << enter << false << false << false << "  Jan Novak  "
         << true;
@@ -147,8 +150,8 @@ void TestInputStr::answers_data()
         << QString() << "abcdefghijklmnopqrstuvwxy" << enter << false << false << false
         << "abcdefghijklmnopqrstuvwxy" << true;
     QTest::newRow("password prefix is dropped")
-        << QString(QChar(0)) + "tajne" << "x" << enter << false << false << false << "tajnex"
-        << true;
+        << QString(QChar(0)) + "tajne" << QString() << enter << false << false << false
+        << "tajne" << true;
     QTest::newRow("Enter with the focus on the button")
         << QString() << "Eva" << enter << false << false << true << "Eva" << true;
     QTest::newRow("Enter sent to the dialog itself")
@@ -182,10 +185,8 @@ void TestInputStr::answers()
 
     const bool password = initial.startsWith(QChar(0));
     QCOMPARE(seen.echo, password ? QLineEdit::Password : QLineEdit::Normal);
-    if (password)
-        QCOMPARE(seen.shown, QString(initial.size() - 1 + typed.size(), QLatin1Char('*')));
-    else
-        QCOMPARE(seen.shown, initial + typed);
+    const QString entered = typed.isEmpty() ? initial.mid(password ? 1 : 0) : typed;
+    QCOMPARE(seen.shown, password ? QString(entered.size(), QLatin1Char('*')) : entered);
 }
 
 void TestInputStr::opensCentredWithThePromptAndTheFieldFocused()

@@ -110,6 +110,8 @@ private slots:
     void drawsAtMostTheFirst255Characters_data();
     void drawsAtMostTheFirst255Characters();
     void wrapsWordsExpandsTabsAndStartsAtTheTop();
+    void horizontalPlacementFollowsTheAlignment_data();
+    void horizontalPlacementFollowsTheAlignment();
     void ampersands_data();
     void ampersands();
     void accelCharIsUnderlined();
@@ -243,6 +245,33 @@ void TestLabel3D::wrapsWordsExpandsTabsAndStartsAtTheTop()
     Fixture tabbed(QStringLiteral("M\tM"), QSize(200, 30));
     QVERIFY(rightmostInkColumn(tabbed.image(), Back)
             > rightmostInkColumn(spaced.image(), Back) + 20);
+}
+
+void TestLabel3D::horizontalPlacementFollowsTheAlignment_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<int>("left");  // where the ink starts, in a 200-pixel label
+    QTest::addColumn<int>("right"); // and where it ends
+    QTest::newRow("left") << int(Qt::AlignLeft) << 0 << 60;
+    QTest::newRow("centred") << int(Qt::AlignHCenter) << 70 << 130;
+    QTest::newRow("right") << int(Qt::AlignRight) << 140 << 199;
+}
+
+void TestLabel3D::horizontalPlacementFollowsTheAlignment()
+{
+    QFETCH(int, alignment);
+    QFETCH(int, left);
+    QFETCH(int, right);
+    Fixture f(QStringLiteral("MM"), QSize(200, 30));
+    f.label->setAlignment(Qt::Alignment(alignment) | Qt::AlignVCenter);
+    const QImage image = f.image();
+    int first = image.width();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != Back)
+                first = qMin(first, x);
+    const int last = rightmostInkColumn(image, Back);
+    QVERIFY2(first >= left && last <= right, qPrintable(QStringLiteral("%1..%2").arg(first).arg(last)));
 }
 
 void TestLabel3D::ampersands_data()

@@ -166,7 +166,7 @@ void TestMessage::showInfoShowsCentredOnTopWithTheFocus()
     QCOMPARE(MessageForm->upperLine(), QStringLiteral("Konec hry"));
     QCOMPARE(MessageForm->lowerLine(), QStringLiteral("Skóre: 120"));
     const QRect screen = MessageForm->screen()->availableGeometry();
-    QVERIFY((MessageForm->geometry().center() - screen.center()).manhattanLength() <= 1);
+    QVERIFY((MessageForm->frameGeometry().center() - screen.center()).manhattanLength() <= 1);
     QTRY_VERIFY(MessageForm->isActiveWindow());
 }
 
@@ -242,7 +242,7 @@ void TestMessage::delayNests()
     qint64 innerEnd = -1;
     QElapsedTimer clock;
     clock.start();
-    QTimer::singleShot(30, [&] {
+    QTimer::singleShot(30, Qt::PreciseTimer, [&] {
         innerStart = clock.elapsed();
         Delay(200);
         innerEnd = clock.elapsed();
@@ -256,7 +256,7 @@ void TestMessage::delayNests()
 
     // And an inner wait shorter than what is left of the outer one does not shorten it.
     clock.restart();
-    QTimer::singleShot(10, [] { Delay(20); });
+    QTimer::singleShot(10, Qt::PreciseTimer, [] { Delay(20); });
     Delay(150);
     QVERIFY(clock.elapsed() >= 150);
     QVERIFY(clock.elapsed() <= 190);
@@ -281,7 +281,7 @@ void TestMessage::delayStillWaitsWhileTheApplicationQuits()
         if (quitFirst)
             QCoreApplication::quit();
         else
-            QTimer::singleShot(50, [] { QCoreApplication::quit(); });
+            QTimer::singleShot(50, Qt::PreciseTimer, [] { QCoreApplication::quit(); });
         cost = measure([] { Delay(400); });
     });
     qInfo("Delay(400) while quitting: %lld ms, %.1f ms CPU, %d ticks", cost.wallMs, cost.cpuMs,
@@ -309,7 +309,7 @@ void TestMessage::waitsSleep()
     if (kind == QLatin1String("delay")) {
         cost = measure([ms] { Delay(ms); });
     } else {
-        QTimer::singleShot(ms, [&] {
+        QTimer::singleShot(ms, Qt::PreciseTimer, [&] {
             window.KeySeen = true;
             window.keyWait.wake();
         });
@@ -328,7 +328,7 @@ void TestMessage::keyEndsTheWait()
     window.resize(100, 100);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTimer::singleShot(60, [&] { QTest::keyClick(window.windowHandle(), Qt::Key_Insert); });
+    QTimer::singleShot(60, Qt::PreciseTimer, [&] { QTest::keyClick(window.windowHandle(), Qt::Key_Insert); });
     QElapsedTimer clock;
     clock.start();
     window.keyWait.waitUntil([&] { return window.KeySeen; });
@@ -348,7 +348,7 @@ void TestMessage::wakeBeforeWaitIsNotLost()
     QVERIFY(clock.elapsed() < 10);
 
     // That wake is used up: the next wait sleeps until the next one.
-    QTimer::singleShot(80, [&] { wait.wake(); });
+    QTimer::singleShot(80, Qt::PreciseTimer, [&] { wait.wake(); });
     clock.restart();
     wait.wait();
     QVERIFY(clock.elapsed() >= 75);
@@ -373,13 +373,17 @@ void TestMessage::nestedKeySetupsTakeKeysAsTheFlagSays()
         QCoreApplication::sendEvent(&window, &event);
     };
     int depthSeen = 0;
-    QTimer::singleShot(20, [&] { setUp(inner, 2); });
-    QTimer::singleShot(60, [&] {
+    QTimer::singleShot(20, Qt::PreciseTimer, [&] { setUp(inner, 2); });
+    QTimer::singleShot(60, Qt::PreciseTimer, [&] {
         depthSeen = window.keyWait.waiting();
         press(Qt::Key_1);
     });
-    QTimer::singleShot(100, [&] { press(Qt::Key_2); });
-    QTimer::singleShot(140, [&] { press(Qt::Key_3); });
+    QTimer::singleShot(100, Qt::PreciseTimer, [&] { press(Qt::Key_2); });
+    QTimer::singleShot(140, Qt::PreciseTimer, [&] { press(Qt::Key_3); });
+    // Should a wait miss its key, a late one ends it, so the test fails instead of hanging.
+    QTimer rescue;
+    connect(&rescue, &QTimer::timeout, [&] { press(Qt::Key_9); });
+    rescue.start(500);
     setUp(outer, 2);
     QCOMPARE(depthSeen, 2);
     QCOMPARE(inner, QList<int>({Qt::Key_1, Qt::Key_2}));
@@ -392,7 +396,7 @@ void TestMessage::keyWaitStillWaitsWhileTheApplicationQuits()
     Cost cost{};
     insideApplicationLoop([&] {
         QCoreApplication::quit();
-        QTimer::singleShot(300, [&] {
+        QTimer::singleShot(300, Qt::PreciseTimer, [&] {
             QKeyEvent event(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QCoreApplication::sendEvent(&window, &event);
         });

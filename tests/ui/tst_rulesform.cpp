@@ -1,0 +1,215 @@
+// The rules window: it shows RTF and, failing that, plain Windows-1250 text in its bold blue
+// default; a missing rules file is reported with its full path before any window appears; the
+// text fills the window and the OK button keeps to the bottom right whatever the window's size.
+
+#include "GlimmetError.h"
+#include "Pravidla.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+
+QTextEdit* textView(TRulesForm& form)
+{
+    return form.findChild<QTextEdit*>(QStringLiteral("RichEdit1"));
+}
+
+QPushButton* okButton(TRulesForm& form)
+{
+    return form.findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+}
+
+QRect geometryIn(const QWidget* widget, const QWidget* window)
+{
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+// The look of the first character of a word in the text view.
+QTextCharFormat formatOf(QTextEdit* view, const QString& word)
+{
+    QTextCursor cursor = view->document()->find(word);
+    cursor.setPosition(cursor.selectionStart() + 1);
+    return cursor.charFormat();
+}
+
+}  // namespace
+
+class TestRulesForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loadsRtf();
+    void plainTextFallback();
+    void missingFile();
+    void showRulesWithoutFile();
+    void showRulesShowsTheManual();
+    void okButtonCloses();
+    void layoutFollowsSize_data();
+    void layoutFollowsSize();
+};
+
+void TestRulesForm::loadsRtf()
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, u"rules.rtf"_qs,
+                                   R"({\rtf1\ansicpg1250{\colortbl;\red255\green0\blue0;})"
+                                   R"(Hra {\cf1\b0 \'e8erven\'e1} modr\'e1\par})");
+    TRulesForm form;
+    form.loadFile(path);
+    QCOMPARE(textView(form)->toPlainText(), u"Hra červená modrá"_qs);
+
+    // Text the file leaves unformatted takes the window's default: bold, blue, 16 pixels.
+    const QTextCharFormat plain = formatOf(textView(form), u"modrá"_qs);
+    const QFont plainFont = plain.font().resolve(textView(form)->document()->defaultFont());
+    QCOMPARE(plain.foreground().color(), QColor(0, 0, 255));
+    QVERIFY(plainFont.bold());
+    QCOMPARE(plainFont.pixelSize(), 16);
+    QCOMPARE(plainFont.families().value(0), u"Liberation Sans"_qs);
+
+    const QTextCharFormat red = formatOf(textView(form), u"červená"_qs);
+    QCOMPARE(red.foreground().color(), QColor(255, 0, 0));
+    QVERIFY(!red.font().resolve(textView(form)->document()->defaultFont()).bold());
+}
+
+void TestRulesForm::plainTextFallback()
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, u"Manual.rtf"_qs,
+                                   "Pravidla hry\r\nK\xf9\xf2 \xe8\x65rn\xfd {\\b}\r\n");
+    TRulesForm form;
+    form.loadFile(path);
+    QCOMPARE(textView(form)->toPlainText(), u"Pravidla hry\nKůň černý {\\b}\n"_qs);
+
+    const QTextCharFormat format = formatOf(textView(form), u"Kůň"_qs);
+    QCOMPARE(format.foreground().color(), QColor(0, 0, 255));
+    QVERIFY(format.font().resolve(textView(form)->document()->defaultFont()).bold());
+}
+
+void TestRulesForm::missingFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Manual.rtf"_qs);
+    TRulesForm form;
+    try {
+        form.loadFile(path);
+        QFAIL("a missing file was loaded");
+    } catch (const GlimmetError& error) {
+        QCOMPARE(QString::fromStdString(error.what()), u"Cannot open file "_qs + path);
+    }
+}
+
+void TestRulesForm::showRulesWithoutFile()
+{
+    const QString path = QCoreApplication::applicationDirPath() + u"/Manual.rtf"_qs;
+    QVERIFY2(!QFile::exists(path), "the test folder holds no rules file");
+
+    QWidget parent;
+    bool shown = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget()) {
+            shown = true;
+            QApplication::activeModalWidget()->close();
+        }
+    });
+    watch.start(0);
+    try {
+        ShowRules(&parent);
+        QFAIL("ShowRules returned without its file");
+    } catch (const GlimmetError& error) {
+        QCOMPARE(QString::fromStdString(error.what()), u"Cannot open file "_qs + path);
+    }
+    QVERIFY(!shown);
+    QVERIFY(parent.findChildren<TRulesForm*>().isEmpty());
+}
+
+void TestRulesForm::showRulesShowsTheManual()
+{
+    const QString path = QCoreApplication::applicationDirPath() + u"/Manual.rtf"_qs;
+    QFile::remove(path);
+    QVERIFY(QFile::copy(QStringLiteral(MANUAL_RTF), path));
+    const auto cleanup = qScopeGuard([&] { QFile::remove(path); });
+
+    QWidget parent;
+    QString caption, text;
+    QSize size;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        auto* form = qobject_cast<TRulesForm*>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        watch.stop();
+        caption = form->windowTitle();
+        size = form->size();
+        text = textView(*form)->toPlainText();
+        // Enter where the focus is presses the default button.
+        QWidget* focus = form->focusWidget();
+        QTest::keyClick(focus ? focus : form, Qt::Key_Return);
+    });
+    watch.start(10);
+    ShowRules(&parent);
+
+    QCOMPARE(caption, u"Pravidla hry"_qs);
+    QCOMPARE(size, QSize(572, 385));
+    QVERIFY(text.startsWith(u"Pravidla hry Glimmet"_qs));
+    // Destroyed after its one showing.
+    QVERIFY(parent.findChildren<TRulesForm*>().isEmpty());
+}
+
+void TestRulesForm::okButtonCloses()
+{
+    TRulesForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(okButton(form)->text(), u"O&K"_qs);
+    QTest::mouseClick(okButton(form), Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+}
+
+void TestRulesForm::layoutFollowsSize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("as designed") << QSize(572, 385);
+    QTest::newRow("larger") << QSize(900, 700);
+    QTest::newRow("smaller") << QSize(400, 220);
+}
+
+void TestRulesForm::layoutFollowsSize()
+{
+    QFETCH(QSize, size);
+    TRulesForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.resize(size);
+    QTRY_COMPARE(form.size(), size);
+
+    const int w = size.width(), h = size.height();
+    // The 33-pixel strip with its 1-pixel frame, the 89-pixel panel at its right, the button at
+    // 12, 2 within that panel.
+    QCOMPARE(geometryIn(okButton(form), &form), QRect(w - 1 - 89 + 12, h - 33 + 1 + 2, 61, 27));
+    // The text fills the rest inside the panel's 1-pixel frame and 5-pixel border.
+    QCOMPARE(geometryIn(textView(form), &form), QRect(6, 6, w - 12, h - 33 - 12));
+}
+
+QTEST_MAIN(TestRulesForm)
+#include "tst_rulesform.moc"

@@ -2,6 +2,7 @@
 // the settings file wired together, and a normal close when the desktop ends the program.
 #include "Application.h"
 #include "Main.h"
+#include "ui_Main.h"
 #include "Message.h"
 #include "MusicCues.h"
 #include "FluidSynthPlayer.h"
@@ -56,15 +57,11 @@ int main(int argc, char** argv)
 
     Settings settings;
     FluidSynthPlayer player;
-    MusicCues cues(settings, player);
-    cues.showError = [](const QString& text) { showErrorBox(text); };
+    MusicCues cues(settings, player, [](const QString& text) { showErrorBox(text); });
 
     TMainForm::Services services;
     services.playTune = [&cues](int n) { cues.PlayTune(n); };
-    services.soundButtonClick = [&cues, &settings] {
-        cues.SoundButtonClick();
-        return settings.SoundOn;
-    };
+    services.soundButtonClick = [&cues] { return cues.SoundButtonClick(); };
     services.showRules = [] { ShowRules(); };
     services.loadSettings = [](Settings& s) {
         return LoadSettings(s, QStringLiteral("Glimmet.ini")) == LoadResult::Loaded;
@@ -72,6 +69,7 @@ int main(int argc, char** argv)
     services.saveSettings = [](const Settings& s) { SaveSettings(s, QStringLiteral("Glimmet.ini")); };
 
     TMainForm window(settings, std::move(services));
+    cues.setShowPressed([&window](bool pressed) { window.form().SoundButton->setChecked(pressed); });
     MessageForm = new TMessageForm;
     closeOnTermination(window);
 

@@ -144,7 +144,11 @@ void TMainForm::runStartUpStep(const std::function<void()>& step)
     try {
         step();
     } catch (const std::exception& error) {
-        showErrorBox(QString::fromStdString(error.what()));
+        const QString message = QString::fromStdString(error.what());
+        if (services.showError)
+            services.showError(message);
+        else
+            showErrorBox(message);
     }
 }
 

@@ -33,6 +33,8 @@ public:
         // Returns false when the settings file could not be opened.
         std::function<bool(Settings&)> loadSettings;
         std::function<void(const Settings&)> saveSettings;
+        // Shows a failed start-up step; the error box when unset.
+        std::function<void(const QString&)> showError;
         // Replaces the timed wait behind a message (tests shorten it).
         std::function<void(int)> delay;
     };

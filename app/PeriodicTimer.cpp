@@ -1,6 +1,6 @@
 #include "PeriodicTimer.h"
 
-PeriodicTimer::GameTimer(QObject* parent) : QObject(parent)
+PeriodicTimer::PeriodicTimer(QObject* parent) : QObject(parent)
 {
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(1000);

@@ -15,8 +15,8 @@ public:
     bool isEnabled() const { return timer.isActive(); }
     void setInterval(int ms);
     int interval() const { return timer.interval(); }
-    // Changes whenever the period restarts.
-    int timerId() const { return timer.timerId(); }
+    // Milliseconds left of the current period.
+    int remainingTime() const { return timer.remainingTime(); }
 
 signals:
     void timeout();

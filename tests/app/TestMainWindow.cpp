@@ -20,6 +20,7 @@ struct Rig {
     std::vector<int> tunes;
     std::vector<Settings> saved;
     std::vector<int> delays;
+    QStringList errors;
     std::function<void(int)> onDelay;
     std::unique_ptr<TMainForm> window;
 
@@ -29,6 +30,7 @@ struct Rig {
         services.playTune = [this](int n) { tunes.push_back(n); };
         services.loadSettings = [](Settings&) { return true; };
         services.saveSettings = [this](const Settings& s) { saved.push_back(s); };
+        services.showError = [this](const QString& message) { errors << message; };
         services.delay = [this](int ms) {
             delays.push_back(ms);
             if (onDelay)
@@ -114,6 +116,8 @@ void TestMainWindow::startUpShowsTheStartUpValues()
     QCOMPARE(rig.game().CurrentShape, -1);
     QVERIFY(rig.ui().SoundButton->isChecked());
     QCOMPARE(rig.settings.ColumnCount, 9);
+    // The test's folder has no pictures: the first missing one is reported and start-up goes on.
+    QCOMPARE(rig.errors, QStringList{QStringLiteral("Cannot open file Intro-p.zcb")});
 }
 
 void TestMainWindow::settingsPageShowsTheSettings_data()
@@ -370,18 +374,22 @@ void TestMainWindow::timerRestartsOnlyOnRealChanges()
 {
     Rig rig;
     PeriodicTimer& timer = rig.window->timer();
-    timer.setInterval(500);
+    timer.setInterval(900);
     timer.setEnabled(true);
-    const int id = timer.timerId();
+    QTest::qWait(300);
+    // Enabling a running timer and giving it its own interval keep the period going...
     timer.setEnabled(true);
-    timer.setInterval(500);
-    QCOMPARE(timer.timerId(), id);
-    timer.setInterval(50);
-    QVERIFY(timer.timerId() != id);
+    timer.setInterval(900);
+    QVERIFY2(timer.remainingTime() <= 700, qPrintable(QString::number(timer.remainingTime())));
+    // ...a different interval starts a new one.
+    timer.setInterval(800);
+    QVERIFY(timer.remainingTime() > 700);
     QVERIFY(timer.isEnabled());
     timer.setEnabled(false);
     QVERIFY(!timer.isEnabled());
-    QCOMPARE(timer.interval(), 50);
+    timer.setEnabled(true);
+    QVERIFY(timer.remainingTime() > 700);
+    QCOMPARE(timer.interval(), 800);
 }
 
 void TestMainWindow::closingSavesAndKeepsARecordSetDuringTheFarewell()

@@ -1,0 +1,206 @@
+// How long the rules take without a window: the landing sequence over a whole board, and the
+// steering keys. The engine runs on a host that draws nothing, so the figures are the rules'
+// own cost.
+
+#include "GameEngine.h"
+#include "Settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+class NullHost : public GameHost {
+public:
+    int runs = 0;     // one tune for each cleared run
+    int bonuses = 0;  // one tune for each emptied well
+
+    void paintFieldSquare(int, int, unsigned, unsigned) override {}
+    void fillField(unsigned) override {}
+    void layoutField(int) override {}
+    int previewWidth() const override { return 64; }
+    int previewHeight() const override { return 64; }
+    void fillPreview(unsigned) override {}
+    void paintPreviewSquare(int, int, int, unsigned, unsigned) override {}
+    void setTimerEnabled(bool) override {}
+    void setTimerInterval(int) override {}
+    bool timerEnabled() const override { return true; }
+    int timerInterval() const override { return 500; }
+    bool gamePageShown() const override { return true; }
+    void showPage(int) override {}
+    bool overlayVisible() const override { return false; }
+    bool pauseButtonEnabled() const override { return true; }
+    void setPauseButtonEnabled(bool) override {}
+    void focusNotebook() override {}
+    void showCounter(Counter, int) override {}
+    std::string scoreText() const override { return "0"; }
+    void repaintSidePanel() override {}
+    void startGameClick() override {}
+    void closeMainWindow() override {}
+    void playTune(int n) override
+    {
+        if (n == 1 || n == 2)
+            ++runs;
+        else if (n == 3)
+            ++bonuses;
+    }
+    std::string inputString(const std::string&, const std::string&, const std::string&) override
+    {
+        return "x";
+    }
+    void showInfo(const std::string&, const std::string&) override {}
+    void delay(int) override {}
+    void hideInfo() override {}
+};
+
+struct Game {
+    NullHost host;
+    Settings settings;
+    GameEngine engine{host, settings};
+
+    Game()
+    {
+        settings.Difficulty = 5;
+        settings.ColorCount = 3;
+        settings.ColumnCount = GameEngine::Columns;
+        engine.Board.fill(-1);
+    }
+};
+
+using Cells = decltype(GameEngine::Board);
+
+// Every cell occupied, no three alike in a row or a column: the scan finds nothing.
+Cells fullBoardWithoutRuns()
+{
+    Cells board;
+    for (int c = 0; c < GameEngine::Columns; ++c)
+        for (int r = 0; r < GameEngine::Rows; ++r)
+            board[c * GameEngine::Rows + r] = c % 2 + 2 * (r % 2);
+    return board;
+}
+
+// Every cell occupied by one of three colours at random (always the same board): runs all over,
+// and each clear lets cells fall into new ones.
+Cells fullBoardOfChains()
+{
+    std::mt19937 generator(20240601);
+    std::uniform_int_distribution<int> color(0, 2);
+    Cells board;
+    for (auto& cell : board)
+        cell = color(generator);
+    return board;
+}
+
+void landing(benchmark::State& state, const Cells& start)
+{
+    Game game;
+    int points = 0, runs = 0, bonuses = 0;
+    for (auto _ : state) {
+        game.engine.Board = start;
+        game.engine.FScore = 0;
+        game.host.runs = game.host.bonuses = 0;
+        game.engine.ClearAllRuns();
+        game.engine.CompactBoard();
+        points = game.engine.FScore;
+        runs = game.host.runs;
+        bonuses = game.host.bonuses;
+        benchmark::DoNotOptimize(game.engine.Board.data());
+    }
+    state.counters["runs"] = runs;
+    state.counters["cells"] = (points - 200 * bonuses) / 10;
+}
+
+void BM_LandingFullBoardNoRuns(benchmark::State& state)
+{
+    landing(state, fullBoardWithoutRuns());
+}
+BENCHMARK(BM_LandingFullBoardNoRuns);
+
+void BM_LandingFullBoardOfChains(benchmark::State& state)
+{
+    landing(state, fullBoardOfChains());
+}
+BENCHMARK(BM_LandingFullBoardOfChains);
+
+// A piece in the open, half-way down a 20-column well with settled cells below it.
+void placePiece(Game& game, const GameEngine::Piece& piece, int shape)
+{
+    for (int c = 0; c < GameEngine::Columns; ++c)
+        for (int r = 15; r < GameEngine::Rows; ++r)
+            game.engine.cell(c, r) = (c + r) % 2;
+    game.engine.CurrentPiece = piece;
+    game.engine.CurrentShape = shape;
+    game.engine.Rotation = 0;
+    game.engine.PieceX = 8;
+    game.engine.PieceY = 5;
+    game.engine.DrawPiece();
+}
+
+GameEngine::Piece makePiece(int shape)
+{
+    GameEngine::Piece piece;
+    for (int k = 0; k < 16; ++k)
+        piece[k] = GameEngine::Shapes[shape][k] ? k % 3 : -1;
+    return piece;
+}
+
+void BM_MoveSideways(benchmark::State& state)
+{
+    Game game;
+    game.settings.ExtendedPieces = true;
+    placePiece(game, makePiece(0), 0);
+    bool left = true;
+    for (auto _ : state) {
+        game.engine.FormKeyDown(left ? game.settings.KeyLeft : game.settings.KeyRight);
+        left = !left;
+        benchmark::DoNotOptimize(game.engine.PieceX);
+    }
+}
+BENCHMARK(BM_MoveSideways);
+
+void BM_Turn(benchmark::State& state)
+{
+    Game game;
+    game.settings.ExtendedPieces = true;
+    placePiece(game, makePiece(0), 0);
+    for (auto _ : state) {
+        game.engine.FormKeyDown(game.settings.KeyRotate);
+        benchmark::DoNotOptimize(game.engine.Rotation);
+    }
+}
+BENCHMARK(BM_Turn);
+
+void BM_ColourCycleClassic(benchmark::State& state)
+{
+    Game game;
+    GameEngine::Piece piece;
+    piece.fill(-1);
+    piece[0] = 0;
+    piece[1] = 1;
+    piece[2] = 2;
+    placePiece(game, piece, 0);
+    for (auto _ : state) {
+        game.engine.FormKeyDown(game.settings.KeyColorCycle);
+        benchmark::DoNotOptimize(game.engine.CurrentPiece.data());
+    }
+}
+BENCHMARK(BM_ColourCycleClassic);
+
+// Turned once, the longest way: three turns back, the cycle, one turn on.
+void BM_ColourCycleTurnedShape(benchmark::State& state)
+{
+    Game game;
+    game.settings.ExtendedPieces = true;
+    placePiece(game, makePiece(0), 0);
+    game.engine.FormKeyDown(game.settings.KeyRotate);
+    for (auto _ : state) {
+        game.engine.FormKeyDown(game.settings.KeyColorCycle);
+        benchmark::DoNotOptimize(game.engine.CurrentPiece.data());
+    }
+}
+BENCHMARK(BM_ColourCycleTurnedShape);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -66,6 +66,39 @@ std::string firstCharacters(const std::string& text, std::size_t count)
     return text;
 }
 
+// The lowest and the topmost occupied row of a piece column, or -1 when it holds no cell.
+int lowestRow(const GameEngine::Piece& piece, int column)
+{
+    for (int row = 3; row >= 0; --row)
+        if (piece[at(column, row)] != Empty)
+            return row;
+    return -1;
+}
+
+int topmostRow(const GameEngine::Piece& piece, int column)
+{
+    for (int row = 0; row < 4; ++row)
+        if (piece[at(column, row)] != Empty)
+            return row;
+    return -1;
+}
+
+int leftmostColumn(const GameEngine::Piece& piece, int row)
+{
+    for (int column = 0; column < 4; ++column)
+        if (piece[at(column, row)] != Empty)
+            return column;
+    return -1;
+}
+
+int rightmostColumn(const GameEngine::Piece& piece, int row)
+{
+    for (int column = 3; column >= 0; --column)
+        if (piece[at(column, row)] != Empty)
+            return column;
+    return -1;
+}
+
 // Ticks never nest: a modal box opened inside a tick (a music error) lets further ticks arrive.
 class TickGuard {
 public:
@@ -109,8 +142,6 @@ GameEngine::GameEngine(GameHost& host, Settings& settings) : host(host), setting
         generator = std::mt19937(static_cast<std::mt19937::result_type>(now));
     };
 }
-
-// ---- The play field ----
 
 void GameEngine::DrawCell(int column, int row, int color)
 {
@@ -156,43 +187,6 @@ void GameEngine::NewPiece()
     DrawPreview();
     host.setTimerEnabled(true);
 }
-
-namespace {
-
-// The lowest and the topmost occupied row of a piece column, or -1 when it holds no cell.
-int lowestRow(const GameEngine::Piece& piece, int column)
-{
-    for (int row = 3; row >= 0; --row)
-        if (piece[at(column, row)] != Empty)
-            return row;
-    return -1;
-}
-
-int topmostRow(const GameEngine::Piece& piece, int column)
-{
-    for (int row = 0; row < 4; ++row)
-        if (piece[at(column, row)] != Empty)
-            return row;
-    return -1;
-}
-
-int leftmostColumn(const GameEngine::Piece& piece, int row)
-{
-    for (int column = 0; column < 4; ++column)
-        if (piece[at(column, row)] != Empty)
-            return column;
-    return -1;
-}
-
-int rightmostColumn(const GameEngine::Piece& piece, int row)
-{
-    for (int column = 3; column >= 0; --column)
-        if (piece[at(column, row)] != Empty)
-            return column;
-    return -1;
-}
-
-}  // namespace
 
 void GameEngine::DrawPiece()
 {
@@ -350,8 +344,6 @@ void GameEngine::RotatePiece(bool boardTest)
     Rotation = (Rotation + 1) % 4;
 }
 
-// ---- The game cycle ----
-
 void GameEngine::StartGame()
 {
     host.playTune(6);
@@ -415,8 +407,6 @@ void GameEngine::ApplicationDeactivate()
         PauseBtnClick();
 }
 
-// ---- Steering ----
-
 bool GameEngine::FormKeyDown(int key)
 {
     KeySeen = true;
@@ -479,8 +469,6 @@ bool GameEngine::FormKeyDown(int key)
     }
     return true;
 }
-
-// ---- Matching, gravity and score ----
 
 bool GameEngine::TryClearRun(int column, int row, int columnStep, int rowStep)
 {
@@ -574,8 +562,6 @@ void GameEngine::AddRound(int amount)
     FRound += amount;
     host.showCounter(Counter::Round, FRound);
 }
-
-// ---- Game end and record ----
 
 void GameEngine::EndGame()
 {

@@ -7,7 +7,6 @@
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Glimmet"));
-    setApplicationDisplayName(QStringLiteral("Glimmet"));
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -118,6 +118,7 @@ void TMainForm::setUpControls()
     setBackground(ui->Panel1, clInfoBk);
     ui->Panel4->setFont(pixelFont(24, true));
     ui->ZLBImage6->setPicture(QImage(QStringLiteral(":/artwork/logo.bmp")));
+    ui->ZLBImage6->setTransparent(true);
     for (TLabel3D* label : {ui->Label3D1, ui->Label3D4, ui->Label3D3, ui->ScoreLabel,
                             ui->LivesLabel, ui->RoundLabel}) {
         label->setFont(pixelFont(24, true));

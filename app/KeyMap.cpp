@@ -1,5 +1,6 @@
 #include "KeyMap.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 namespace KeyMap {
@@ -100,9 +101,37 @@ int virtualKey(int key, bool keypad)
     }
 }
 
+// Keys of the main block by their place, for layouts whose keys carry letters of their own (the
+// Czech number row types ě š č ř ...). X11 key codes are evdev codes plus 8.
+int x11PlaceKey(quint32 scanCode)
+{
+    if (scanCode >= 10 && scanCode <= 18)
+        return '1' + int(scanCode - 10);
+    switch (scanCode) {
+    case 19: return '0';
+    case 20: return 0xBD;
+    case 21: return 0xBB;
+    case 34: return 0xDB;
+    case 35: return 0xDD;
+    case 47: return 0xBA;
+    case 48: return 0xDE;
+    case 49: return 0xC0;
+    case 51: return 0xDC;
+    case 59: return 0xBC;
+    case 60: return 0xBE;
+    case 61: return 0xBF;
+    case 94: return 0xE2;  // the extra key beside the left Shift
+    default: return 0;
+    }
+}
+
 int virtualKey(const QKeyEvent& event)
 {
-    return virtualKey(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
+    const int code = virtualKey(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
+    if (code == 0 && event.key() != Qt::Key_NumLock &&
+        QGuiApplication::platformName() == QLatin1String("xcb"))
+        return x11PlaceKey(event.nativeScanCode());
+    return code;
 }
 
 }  // namespace KeyMap

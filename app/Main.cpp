@@ -10,6 +10,7 @@
 #include "ZLBImage.h"
 #include "ui_Main.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -333,6 +334,13 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     const int key = keyEvent->key();
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
         return false;  // focus navigation
+    // The arrows of the main block move between the radio buttons and boxes that hold the
+    // focus, before the key handler sees them; a spin box takes its arrows itself.
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
+                       key == Qt::Key_Down;
+    if (arrow && !(keyEvent->modifiers() & Qt::KeypadModifier) &&
+        qobject_cast<QAbstractButton*>(target))
+        return false;
     if (key == Qt::Key_Escape && gamePageShown() &&
         (keyEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         ui->EndBtn->click();  // the window's cancel button

@@ -368,6 +368,17 @@ void TestMainWindow::settingsPageSwallowsKeysButTypesCharacters()
     rig.press(Qt::Key_Up);
     QCOMPARE(rig.ui().SpinEdit1->text(), QStringLiteral("7"));
     QCOMPARE(rig.ui().Notebook1->currentIndex(), 0);
+
+    // Arrows move between the radio buttons that hold the focus, and never reach the handler.
+    rig.ui().RadioGroup1Item1->setFocus();
+    rig.game().KeySeen = false;
+    rig.press(Qt::Key_Right);
+    QVERIFY(!rig.game().KeySeen);
+    QVERIFY(rig.ui().RadioGroup1Item2->isChecked());
+    // A keypad arrow is a control key, not navigation.
+    rig.press(Qt::Key_Right, Qt::KeypadModifier);
+    QVERIFY(rig.game().KeySeen);
+    QVERIFY(rig.ui().RadioGroup1Item2->isChecked());
 }
 
 void TestMainWindow::timerRestartsOnlyOnRealChanges()

@@ -108,7 +108,7 @@ void TInputStrDlg::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
         if (const QScreen* where = screen())
-            move(where->availableGeometry().center() - rect().center());
+            move(where->availableGeometry().center() - frameGeometry().center() + pos());
     }
     QDialog::showEvent(event);
 }

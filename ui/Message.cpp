@@ -75,7 +75,7 @@ void TMessageForm::showEvent(QShowEvent* event)
     // Centred on the screen each time it appears; there may be no window manager to place it.
     if (!event->spontaneous()) {
         if (const QScreen* where = screen())
-            move(where->availableGeometry().center() - rect().center());
+            move(where->availableGeometry().center() - frameGeometry().center() + pos());
     }
     QWidget::showEvent(event);
 }

@@ -315,8 +315,8 @@ void TestRtfReader::codePages_data()
 
     const QByteArray czech = "\xe8\xf8\x9e\x8a\xd9\xec\x9d\xef\xf2\x80\x84\x93";
     QTest::newRow("1250") << czech << 1250 << u"čřžŠŮěťďň€„“"_qs;
-    QTest::newRow("1252") << czech << 1252 << u"èøžŠÙìœïò€„“"_qs;
-    QTest::newRow("unknown code pages read as 1252") << czech << 437 << u"èøžŠÙìœïò€„“"_qs;
+    QTest::newRow("1252") << czech << 1252 << u"èøžŠÙì\uFFFDïò€„“"_qs;
+    QTest::newRow("unknown code pages read as 1252") << czech << 437 << u"èøžŠÙì\uFFFDïò€„“"_qs;
     QTest::newRow("ascii is itself") << QByteArray("Glimmet 1-9") << 1250 << u"Glimmet 1-9"_qs;
     QTest::newRow("undefined bytes") << QByteArray("\x81\x98") << 1250 << u"\uFFFD\uFFFD"_qs;
 }

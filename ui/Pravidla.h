@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+namespace Ui {
+class TRulesForm;
+}
+
+// The rules window: the game's rules from Manual.rtf in a read-only text view with an OK button
+// at the bottom right. ShowRules creates one for a single modal showing and destroys it after.
+class TRulesForm : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TRulesForm(QWidget* parent = nullptr);
+    ~TRulesForm() override;
+
+    // Shows the file in the text view: as rich text when it is RTF, otherwise as plain
+    // Windows-1250 text. Throws GlimmetError "Cannot open file <path>" when it cannot be read.
+    void loadFile(const QString& path);
+
+private:
+    std::unique_ptr<Ui::TRulesForm> ui;
+};
+
+// Shows the rules from Manual.rtf beside the executable, modally. A rules file that cannot be
+// opened throws GlimmetError before the window appears.
+void ShowRules(QWidget* parent = nullptr);

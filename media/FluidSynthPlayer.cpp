@@ -44,6 +44,8 @@ void applySynthSettings(fluid_settings_t* settings)
     // rather than the whole SoundFont.
     if (fluid_settings_get_type(settings, "synth.dynamic-sample-loading") == FLUID_INT_TYPE)
         fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    // A jingle sounds a dozen or two voices at most; the default 256 cost memory for nothing.
+    fluid_settings_setint(settings, "synth.polyphony", 64);
     fluid_settings_setnum(settings, "synth.gain", 0.5);
     fluid_settings_setint(settings, "synth.sample-rate", 44100);
 }
@@ -323,8 +325,10 @@ bool FluidSynthPlayer::startEngine()
 
     for (const QString& place : m_options.soundFontPlaces) {
         const QString path = findSoundFont({place});
-        if (!path.isEmpty()
-            && fluid_synth_sfload(engine->synth, QFile::encodeName(path).constData(), 1)
+        const QByteArray encoded = QFile::encodeName(path);
+        // Only real SoundFonts go to the loaders; others make them complain on stderr.
+        if (!path.isEmpty() && fluid_is_soundfont(encoded.constData())
+            && fluid_synth_sfload(engine->synth, encoded.constData(), 1)
                    != FLUID_FAILED) {
             engine->soundFont = path;
             break;
@@ -361,9 +365,12 @@ void FluidSynthPlayer::stopPlaying()
     if (!m_playing)
         return;
     m_playing.reset();
-    // A stopped FluidSynth player leaves its notes sounding: silence them, and give the next
-    // piece channels with no programs or controllers left over.
+    // A stopped FluidSynth player leaves its notes sounding. The reset gives the next piece
+    // channels with no programs or controllers left over, but only lets the notes go into their
+    // release; turning all sounds off after it (not before: the reset would bring back the
+    // released notes) cuts them off.
     fluid_synth_system_reset(m_engine->synth);
+    fluid_synth_all_sounds_off(m_engine->synth, -1);
 }
 
 void FluidSynthPlayer::postReport()

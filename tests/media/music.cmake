@@ -1,1 +1,12 @@
-# filled in by its owner
+# The music cues against a fake device, and the device on the real synthesizer.
+add_executable(tst_music_cues
+  ${CMAKE_CURRENT_LIST_DIR}/tst_music_cues.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FakeMidiPlayer.h)
+target_link_libraries(tst_music_cues PRIVATE glimmet_music Qt6::Test)
+add_test(NAME media_music_cues COMMAND tst_music_cues)
+
+add_executable(tst_music_synth ${CMAKE_CURRENT_LIST_DIR}/tst_music_synth.cpp)
+target_link_libraries(tst_music_synth PRIVATE glimmet_music Qt6::Test)
+target_compile_definitions(tst_music_synth PRIVATE GLIMMET_RUN_DIR="${GLIMMET_RUN_DIR}")
+add_dependencies(tst_music_synth glimmet_tunes_files)
+add_test(NAME media_music_synth COMMAND tst_music_synth)

@@ -1,0 +1,371 @@
+// The music device on the real synthesizer. The game's six tunes are rendered offline and must
+// sound (not silent, not clipping, no stuck notes) and last about as long as the events they
+// accompany. Files that cannot be played must record an error with the file in its text; a
+// machine without a SoundFont or audio output must give the code that keeps the cues silent
+// without a box. One test plays through FluidSynth's file driver in real time, which is how the
+// delay to the first note and the memory of a loaded SoundFont are measured.
+
+#include "FluidSynthPlayer.h"
+#include "MusicCues.h"
+#include "Settings.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+QString tunePath(int n)
+{
+    return QStringLiteral(GLIMMET_RUN_DIR "/%1.mid").arg(n);
+}
+
+QString installedSoundFont()
+{
+    return FluidSynthPlayer::findSoundFont(FluidSynthPlayer::defaultSoundFontPlaces());
+}
+
+#define REQUIRE_SOUNDFONT()                                                                     \
+    if (installedSoundFont().isEmpty())                                                         \
+        QSKIP("No General MIDI SoundFont in /usr/share/sounds/sf2 (install timgm6mb-soundfont)");
+
+double rms(const float* samples, qint64 count)
+{
+    double sum = 0;
+    for (qint64 i = 0; i < count; ++i)
+        sum += double(samples[i]) * samples[i];
+    return count > 0 ? std::sqrt(sum / double(count)) : 0.0;
+}
+
+qint64 residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Runs the event loop until done() holds or the time is up; returns the milliseconds it took,
+// or -1 on time-out.
+template <typename Done>
+qint64 waitUntil(Done done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (!done()) {
+        QEventLoop loop;
+        QTimer check;
+        check.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (done() || clock.elapsed() > timeoutMs)
+                loop.quit();
+        });
+        check.start(1);
+        loop.exec();
+    }
+    return done() ? clock.elapsed() : -1;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+}  // namespace
+
+class TestMusicSynth : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rendersEachTune_data();
+    void rendersEachTune();
+    void unplayableFiles_data();
+    void unplayableFiles();
+    void noOutputDevice_data();
+    void noOutputDevice();
+    void soundFontSearch_data();
+    void soundFontSearch();
+    void playsLiveThroughAnAudioDriver();
+    void reportAfterAFailedOpenFindsNoDevice();
+};
+
+void TestMusicSynth::rendersEachTune_data()
+{
+    QTest::addColumn<int>("tune");
+    QTest::addColumn<double>("shortest");  // seconds to the last note's end
+    QTest::addColumn<double>("longest");
+
+    QTest::newRow("1 run of three") << 1 << 0.3 << 1.0;
+    QTest::newRow("2 run of four or more") << 2 << 0.7 << 1.4;
+    QTest::newRow("3 emptied well") << 3 << 1.5 << 2.5;
+    QTest::newRow("4 game over") << 4 << 2.0 << 3.2;
+    QTest::newRow("5 new record") << 5 << 2.5 << 3.5;
+    QTest::newRow("6 new game") << 6 << 1.5 << 2.5;
+}
+
+void TestMusicSynth::rendersEachTune()
+{
+    QFETCH(int, tune);
+    QFETCH(double, shortest);
+    QFETCH(double, longest);
+    REQUIRE_SOUNDFONT();
+
+    const FluidSynthPlayer::Rendering out =
+        FluidSynthPlayer::render(tunePath(tune), installedSoundFont(), 1.0);
+    QVERIFY2(out.error.isEmpty(), qPrintable(out.error));
+    const int rate = out.sampleRate;
+    const double seconds = double(out.musicFrames) / rate;
+    qInfo("tune %d: %.2f s", tune, seconds);
+    QVERIFY2(seconds >= shortest && seconds <= longest, qPrintable(QString::number(seconds)));
+
+    const double music = (rms(out.left.data(), out.musicFrames) + rms(out.right.data(), out.musicFrames)) / 2;
+    QVERIFY2(music > 0.01, qPrintable(QStringLiteral("RMS %1").arg(music)));
+
+    float peak = 0;
+    for (std::size_t i = 0; i < out.left.size(); ++i)
+        peak = std::max({peak, std::fabs(out.left[i]), std::fabs(out.right[i])});
+    QVERIFY2(peak < 1.0f, qPrintable(QStringLiteral("clips at %1").arg(peak)));
+
+    // A cue sounds with its event, not after a pause.
+    const qint64 opening = rate / 20;
+    QVERIFY(rms(out.left.data(), opening) + rms(out.right.data(), opening) > 0.002);
+
+    // A second after the last note only a faint tail is left: every note was let go.
+    const qint64 last = rate / 10;
+    const qint64 from = qint64(out.left.size()) - last;
+    QVERIFY(from > out.musicFrames);
+    const double tail = (rms(out.left.data() + from, last) + rms(out.right.data() + from, last)) / 2;
+    QVERIFY2(tail < music / 20, qPrintable(QStringLiteral("tail %1 against %2").arg(tail).arg(music)));
+}
+
+void TestMusicSynth::unplayableFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");  // written unless null
+    QTest::addColumn<int>("code");
+
+    const QByteArray header = QByteArray("MThd\0\0\0\6\0\1\0\2\1\xE0", 14);
+    const QByteArray track = QByteArray("MTrk\0\0\0\4\0\xFF\x2F\0", 12);
+    QTest::newRow("missing") << "3.mid" << QByteArray() << int(MidiPlayer::CannotOpenFile);
+    QTest::newRow("a folder") << "folder" << QByteArray() << int(MidiPlayer::CannotOpenFile);
+    QTest::newRow("empty") << "4.mid" << QByteArray("") << int(MidiPlayer::NotMidiFile);
+    QTest::newRow("text") << "5.mid" << QByteArray("not a tune, just words\n") << int(MidiPlayer::NotMidiFile);
+    QTest::newRow("second track missing") << "6.mid" << header + track << int(MidiPlayer::NotMidiFile);
+    QTest::newRow("track cut short") << "1.mid" << header + track + track.left(10)
+                                     << int(MidiPlayer::NotMidiFile);
+}
+
+void TestMusicSynth::unplayableFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, code);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (name == "folder")
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    else if (!bytes.isNull())
+        writeFile(path, bytes);
+
+    FluidSynthPlayer player;
+    player.setFileName(path);
+    QVERIFY_THROWS_EXCEPTION(MidiPlayerError, player.open());
+    QCOMPARE(player.error(), code);
+    QVERIFY2(player.errorText().contains(path), qPrintable(player.errorText()));
+    QVERIFY(!player.isOpen());
+    // Play without a device raises and leaves the recorded code alone.
+    QVERIFY_THROWS_EXCEPTION(MidiPlayerError, player.play());
+    QCOMPARE(player.error(), code);
+    // Nothing was started for a file that cannot be played.
+    QCOMPARE(player.soundFont(), QString());
+}
+
+void TestMusicSynth::noOutputDevice_data()
+{
+    QTest::addColumn<QString>("soundFontFile");  // in an otherwise empty folder; "installed" for the real one
+    QTest::addColumn<QStringList>("drivers");
+
+    QTest::newRow("no SoundFont") << QString() << QStringList{"file"};
+    QTest::newRow("a SoundFont that does not load") << "broken.sf2" << QStringList{"file"};
+    QTest::newRow("no audio driver starts") << "installed" << QStringList{"no-such-driver", "jack-free"};
+}
+
+void TestMusicSynth::noOutputDevice()
+{
+    QFETCH(QString, soundFontFile);
+    QFETCH(QStringList, drivers);
+
+    QTemporaryDir dir;
+    FluidSynthPlayer::Options options;
+    options.soundFontPlaces = {dir.filePath("missing.sf2"), dir.path()};
+    if (soundFontFile == "installed") {
+        REQUIRE_SOUNDFONT();
+        options.soundFontPlaces = {installedSoundFont()};
+    } else if (!soundFontFile.isEmpty()) {
+        writeFile(dir.filePath(soundFontFile), "these are not the samples you want");
+    }
+    options.audioDrivers = drivers;
+    options.settings.insert("audio.file.name", dir.filePath("out.raw"));
+    FluidSynthPlayer player(options);
+
+    Settings settings;
+    QStringList boxes;
+    MusicCues cues(settings, player, [&](const QString& text) { boxes << text; }, GLIMMET_RUN_DIR);
+    cues.PlayTune(1);
+    QCOMPARE(player.error(), int(MidiPlayer::NoOutputDevice));
+    QVERIFY(!player.isOpen());
+    QCOMPARE(boxes, QStringList());
+    QVERIFY(!player.errorText().isEmpty());
+}
+
+void TestMusicSynth::soundFontSearch_data()
+{
+    QTest::addColumn<QStringList>("files");   // made in a folder
+    QTest::addColumn<QStringList>("places");  // relative to that folder
+    QTest::addColumn<QString>("found");
+
+    QTest::newRow("a named file comes first")
+        << QStringList{"shared/FluidR3_GM.sf2", "shared/TimGM6mb.sf2", "shared/default-GM.sf2"}
+        << QStringList{"shared/default-GM.sf2", "shared"} << "shared/default-GM.sf2";
+    QTest::newRow("then any SoundFont of the folder")
+        << QStringList{"shared/TimGM6mb.sf2", "shared/notes.txt"}
+        << QStringList{"shared/default-GM.sf2", "shared"} << "shared/TimGM6mb.sf2";
+    QTest::newRow("then the game's own")
+        << QStringList{"game/Glimmet.sf2", "game/Another.sf2"}
+        << QStringList{"shared/default-GM.sf2", "shared", "game/Glimmet.sf2", "game"}
+        << "game/Glimmet.sf2";
+    QTest::newRow("or any beside the game")
+        << QStringList{"game/Another.sf2"}
+        << QStringList{"shared/default-GM.sf2", "shared", "game/Glimmet.sf2", "game"}
+        << "game/Another.sf2";
+    QTest::newRow("none") << QStringList{"game/readme.txt"}
+                          << QStringList{"shared", "game/Glimmet.sf2", "game"} << QString();
+}
+
+void TestMusicSynth::soundFontSearch()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, places);
+    QFETCH(QString, found);
+
+    QTemporaryDir dir;
+    for (const QString& file : files) {
+        QVERIFY(QDir(dir.path()).mkpath(QFileInfo(file).path()));
+        writeFile(dir.filePath(file), "sf");
+    }
+    // A dangling link, as an alternative pointing nowhere leaves it, is passed over.
+    QDir(dir.path()).mkpath("shared");
+    if (!files.contains("shared/default-GM.sf2"))
+        QFile::link(dir.filePath("nowhere.sf2"), dir.filePath("shared/default-GM.sf2"));
+
+    QStringList absolute;
+    for (const QString& place : places)
+        absolute << dir.filePath(place);
+    QCOMPARE(FluidSynthPlayer::findSoundFont(absolute),
+             found.isEmpty() ? QString() : QFileInfo(dir.filePath(found)).absoluteFilePath());
+}
+
+void TestMusicSynth::playsLiveThroughAnAudioDriver()
+{
+    REQUIRE_SOUNDFONT();
+    // FluidSynth's file driver stands in for a sound card: it pulls audio in real time on its
+    // own thread, as a card does.
+    QTemporaryDir dir;
+    const QString output = dir.filePath("out.raw");
+    FluidSynthPlayer::Options options;
+    options.audioDrivers = {"file"};
+    options.settings.insert("audio.file.name", output);
+    options.settings.insert("audio.file.type", "raw");
+    options.settings.insert("audio.file.format", "float");
+    auto player = std::make_unique<FluidSynthPlayer>(options);
+    Settings settings;
+    QStringList boxes;
+    MusicCues cues(settings, *player, [&](const QString& text) { boxes << text; }, GLIMMET_RUN_DIR);
+
+    const qint64 residentBefore = residentKilobytes();
+    QElapsedTimer clock;
+    clock.start();
+    cues.PlayTune(6);
+    const qint64 started = clock.elapsed();
+    QCOMPARE(player->error(), 0);
+    QVERIFY(waitUntil([&] { return player->activeVoices() > 0; }, 2000) >= 0);
+    const qint64 firstNote = clock.elapsed();
+    qInfo("first PlayTune(6): call %lld ms, first note sounding after %lld ms; RSS %lld -> %lld kB "
+          "with %s",
+          started, firstNote, residentBefore, residentKilobytes(), qPrintable(player->soundFont()));
+    QVERIFY2(firstNote < 1000, qPrintable(QString::number(firstNote)));
+
+    // Asked for again while it plays, it plays on.
+    QVERIFY(waitUntil([&] { return player->position() > player->length() / 3; }, 3000) >= 0);
+    const int reached = player->position();
+    cues.PlayTune(6);
+    QVERIFY(player->position() >= reached);
+    QVERIFY(!player->playedToEnd());
+
+    // The end comes by the ticks, long before FluidSynth's player calls itself done.
+    const qint64 toEnd = waitUntil([&] { return player->playedToEnd(); }, 4000);
+    QVERIFY(toEnd >= 0);
+    qInfo("tune 6 played to its end %lld ms after it started", clock.elapsed());
+    // The end's report has come and found the device open.
+    QTest::qWait(50);
+    QCOMPARE(player->error(), 0);
+
+    // Asked for after its end, it starts again from the beginning.
+    cues.PlayTune(6);
+    QCOMPARE(player->error(), 0);
+    QVERIFY(!player->playedToEnd());
+    QVERIFY(waitUntil([&] { return player->position() > 0; }, 1000) >= 0);
+    QVERIFY(player->position() < player->length() / 2);
+
+    // Another tune replaces it; closing leaves nothing sounding.
+    cues.PlayTune(5);
+    QCOMPARE(player->fileName(), tunePath(5));
+    QVERIFY(waitUntil([&] { return player->activeVoices() > 0; }, 1000) >= 0);
+    player->close();
+    QTest::qWait(500);
+    player.reset();  // closes the output file
+    QCOMPARE(boxes, QStringList());
+
+    QFile file(output);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const auto* samples = reinterpret_cast<const float*>(bytes.constData());
+    const qint64 count = bytes.size() / qint64(sizeof(float));
+    QVERIFY(count > 44100 * 2 * 2);  // more than the two seconds of tune 6, in stereo
+    const double played = rms(samples, count);
+    QVERIFY(played > 0.01);
+    // Half a second after the close the notes are gone and the reverb has died away.
+    const double after = rms(samples + count - 8820, 8820);
+    QVERIFY2(after < played / 100, qPrintable(QStringLiteral("%1 against %2").arg(after).arg(played)));
+}
+
+void TestMusicSynth::reportAfterAFailedOpenFindsNoDevice()
+{
+    REQUIRE_SOUNDFONT();
+    // A tune cut off by the next cue is reported later. When the next tune's file could not be
+    // opened, that report finds no device open, and the recorded code stays non-zero: the cues
+    // stay silent.
+    QTemporaryDir dir;
+    FluidSynthPlayer::Options options;
+    options.audioDrivers = {"file"};
+    options.settings.insert("audio.file.name", dir.filePath("out.raw"));
+    FluidSynthPlayer player(options);
+    player.setFileName(tunePath(5));
+    player.open();
+    player.play();
+    QVERIFY(waitUntil([&] { return player.position() > 0; }, 1000) >= 0);
+
+    player.setFileName(dir.filePath("3.mid"));
+    QVERIFY_THROWS_EXCEPTION(MidiPlayerError, player.open());
+    QCOMPARE(player.error(), int(MidiPlayer::CannotOpenFile));
+    QTRY_COMPARE(player.error(), int(MidiPlayer::NotOpen));
+}
+
+QTEST_GUILESS_MAIN(TestMusicSynth)
+#include "tst_music_synth.moc"

@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <qdrawutil.h>
 
 #include <algorithm>
 
@@ -78,6 +80,14 @@ void TMessageForm::showEvent(QShowEvent* event)
             move(where->availableGeometry().center() - frameGeometry().center() + pos());
     }
     QWidget::showEvent(event);
+}
+
+void TMessageForm::paintEvent(QPaintEvent*)
+{
+    // Without a title bar the box has no frame of its own either; a raised edge in its margin
+    // keeps it from melting into the silver window behind it.
+    QPainter painter(this);
+    qDrawWinPanel(&painter, rect(), palette(), false);
 }
 
 void ShowInfo(const QString& upper, const QString& lower)

@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -111,8 +112,8 @@ void TMainForm::setUpControls()
     ui->Label1->setFont(pixelFont(13, true));
     ui->SoundButton->setIcon(QIcon(QStringLiteral(":/artwork/speaker.png")));
     ui->SoundButton->setIconSize(QSize(16, 16));
-    for (QWidget* picture : {ui->ZLBImage7, ui->ZLBImage3})
-        picture->installEventFilter(this);
+    connect(ui->ZLBImage7, &TZLBImage::clicked, this, [this] { ControlsClick(); });
+    connect(ui->ZLBImage3, &TZLBImage::clicked, this, [this] { StartGameClick(); });
     connect(ui->SoundButton, &QToolButton::clicked, this, [this] { SoundButtonClick(); });
 
     // Game page
@@ -309,15 +310,13 @@ bool TMainForm::FormKeyDown(int key)
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        auto* widget = static_cast<QWidget*>(watched);
-        if (mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->position().toPoint())) {
-            if (watched == ui->ZLBImage7)
-                ControlsClick();
-            else if (watched == ui->ZLBImage3)
-                StartGameClick();
-        }
+    if (event->type() == QEvent::WindowActivate && watched == MessageForm && !keyWaits.empty()) {
+        // The prompt takes the focus when it appears, which may be after the set-up gave it back
+        // to this window: give it back again, so the keys reach the key handler.
+        QTimer::singleShot(0, this, [this] {
+            activateWindow();
+            setFocus();
+        });
         return false;
     }
     if (event->type() != QEvent::KeyPress || forwardingText)

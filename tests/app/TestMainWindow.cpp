@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -90,6 +91,7 @@ private slots:
     void keypadKeysSteerWhateverTheNumLock_data();
     void keypadKeysSteerWhateverTheNumLock();
     void settingsPageSwallowsKeysButTypesCharacters();
+    void keySetUpStoresFiveKeysInItsOwnOrder();
     void timerRestartsOnlyOnRealChanges();
     void closingSavesAndKeepsARecordSetDuringTheFarewell();
     void errorBoxEndsSentencesWithAFullStop_data();
@@ -379,6 +381,42 @@ void TestMainWindow::settingsPageSwallowsKeysButTypesCharacters()
     rig.press(Qt::Key_Right, Qt::KeypadModifier);
     QVERIFY(rig.game().KeySeen);
     QVERIFY(rig.ui().RadioGroup1Item2->isChecked());
+}
+
+void TestMainWindow::keySetUpStoresFiveKeysInItsOwnOrder()
+{
+    Rig rig;
+    // One key per prompt, typed while the prompt waits; Enter and Escape are bindings too.
+    const QList<QPair<int, Qt::KeyboardModifiers>> keys = {
+        {Qt::Key_A, Qt::NoModifier},      {Qt::Key_B, Qt::NoModifier},
+        {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Escape, Qt::NoModifier},
+        {Qt::Key_Clear, Qt::KeypadModifier}};
+    QStringList prompts;
+    int next = 0;
+    QTimer typist;
+    connect(&typist, &QTimer::timeout, [&] {
+        if (!MessageForm->isVisible() || next >= keys.size())
+            return;
+        prompts << MessageForm->findChild<QLabel*>(QStringLiteral("Label2"))->text();
+        rig.press(keys[next].first, keys[next].second);
+        ++next;
+    });
+    typist.start(10);
+    rig.window->ControlsClick();
+    typist.stop();
+
+    QCOMPARE(prompts, (QStringList{"posun vlevo", "posun vpravo", "posun dolů", "rotaci objektu",
+                                   "rotaci barev"}));
+    QCOMPARE(rig.settings.KeyLeft, 0x41);
+    QCOMPARE(rig.settings.KeyRight, 0x42);
+    QCOMPARE(rig.settings.KeyDrop, 0x0D);
+    QCOMPARE(rig.settings.KeyRotate, 0x1B);
+    QCOMPARE(rig.settings.KeyColorCycle, 0x65);
+    QVERIFY(!MessageForm->isVisible());
+    // Enter did not start a game, Escape did not close the window.
+    QCOMPARE(rig.ui().Notebook1->currentIndex(), 0);
+    QVERIFY(rig.window->isVisible());
+    QVERIFY(rig.saved.empty());
 }
 
 void TestMainWindow::timerRestartsOnlyOnRealChanges()

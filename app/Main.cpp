@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QEventLoop>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -270,11 +269,7 @@ void TMainForm::ControlsClick()
         setFocus();
         // Sleep until a key reaches the key handler; a closing window ends the set-up without
         // storing anything more.
-        QEventLoop wait;
-        keyWaits.push_back(&wait);
-        while (!engine.KeySeen && !closed)
-            wait.exec();
-        keyWaits.erase(std::find(keyWaits.begin(), keyWaits.end(), &wait));
+        keyWait.waitUntil([this] { return engine.KeySeen || closed; });
         if (closed)
             return;
         settings.*step.slot = engine.LastKey;
@@ -284,8 +279,7 @@ void TMainForm::ControlsClick()
 
 void TMainForm::wakeKeyWaits()
 {
-    for (QEventLoop* wait : keyWaits)
-        wait->quit();
+    keyWait.wake();
 }
 
 void TMainForm::SoundButtonClick()
@@ -310,7 +304,7 @@ bool TMainForm::FormKeyDown(int key)
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && watched == MessageForm && !keyWaits.empty()) {
+    if (event->type() == QEvent::WindowActivate && watched == MessageForm && keyWait.waiting() > 0) {
         // The prompt takes the focus when it appears, which may be after the set-up gave it back
         // to this window: give it back again, so the keys reach the key handler.
         QTimer::singleShot(0, this, [this] {

@@ -2,6 +2,7 @@
 
 #include "GameEngine.h"
 #include "GameHost.h"
+#include "Message.h"
 #include "PeriodicTimer.h"
 #include "Settings.h"
 
@@ -9,9 +10,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
-
-class QEventLoop;
 
 namespace Ui {
 class TMainForm;
@@ -106,7 +104,7 @@ private:
     bool closing = false;
     bool closed = false;
     bool forwardingText = false;
-    std::vector<QEventLoop*> keyWaits;
+    EventWait keyWait;
 };
 
 // The error box of the whole program: caption "Glimmet", an error icon and OK; a full stop is

@@ -367,18 +367,20 @@ void TestRtfReader::shippedRules()
     QVERIFY(!text.contains(u'\\'));
     QVERIFY(!text.contains(u'{'));
 
-    // The rules use formatting of their own beside the window's default: weights, colours and
-    // larger headings.
-    bool regular = false, otherColor = false, larger = false;
+    // The rules use formatting of their own beside the window's default: bold and regular
+    // weights, colours and larger headings.
+    bool bold = false, regular = false, otherColor = false, larger = false;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
             const QFont font = format.font().resolve(doc->defaultFont());
+            bold |= format.hasProperty(QTextFormat::FontWeight) && font.bold();
             regular |= !font.bold();
             otherColor |= format.foreground().color() != kDefaultColor;
             larger |= font.pixelSize() > 16;
         }
     }
+    QVERIFY(bold);
     QVERIFY(regular);
     QVERIFY(otherColor);
     QVERIFY(larger);

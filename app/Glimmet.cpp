@@ -47,6 +47,9 @@ void closeOnTermination(TMainForm& window)
         ::sigaction(signal, &action, nullptr);
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.saveSettingsNow(); });
+    // Whatever ends the event loop, a record set since the last save is kept.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &window,
+                     [&window] { window.saveSettingsNow(); });
 }
 
 }  // namespace

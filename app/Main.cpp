@@ -361,8 +361,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 void TMainForm::saveSettingsNow()
 {
     // A run that never read the settings file must not overwrite the stored keys and record.
-    if (settingsRead && services.saveSettings)
-        services.saveSettings(settings);
+    if (!settingsRead || !services.saveSettings)
+        return;
+    if (lastSaved && *lastSaved == settings)
+        return;
+    services.saveSettings(settings);
+    lastSaved = settings;
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
@@ -374,13 +378,11 @@ void TMainForm::closeEvent(QCloseEvent* event)
     }
     closing = true;
     saveSettingsNow();
-    const Settings saved = settings;
     ShowInfo(QStringLiteral("Těšilo mne,"), QStringLiteral("příště zase nashledanou"));
     delay(2000);
     HideInfo();
     // A game goes on during the farewell and may set a record: keep it too.
-    if (!(settings == saved))
-        saveSettingsNow();
+    saveSettingsNow();
     closed = true;
     wakeKeyWaits();
     event->accept();

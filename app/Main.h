@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TMainForm;
@@ -83,7 +84,8 @@ public:
     void delay(int ms) override;
     void hideInfo() override;
 
-    // Saves the settings unless this run never read them (see FormCreate).
+    // Saves the settings unless this run never read them (see FormCreate) or they are as last
+    // saved. Runs on close, after the farewell, and as the program quits.
     void saveSettingsNow();
 
 protected:
@@ -105,6 +107,7 @@ private:
     bool closed = false;
     bool forwardingText = false;
     EventWait keyWait;
+    std::optional<Settings> lastSaved;
 };
 
 // The error box of the whole program: caption "Glimmet", an error icon and OK; a full stop is

@@ -28,8 +28,8 @@ sleep 1
 import -window "$main" "$out/settings-page.png"
 xdotool windowfocus --sync "$main"
 # Fifteen columns, extended pieces, then Enter starts the game.
-xdotool key alt+s Right Right
-xdotool key alt+r
+xdotool key alt+s; sleep 0.3; xdotool key Right Right; sleep 0.3
+xdotool key alt+r; sleep 0.5
 xdotool key Return
 for step in $(seq 1 14); do
   sleep 0.6

@@ -113,7 +113,7 @@ struct GroupState {
 
 enum class Word {
     // document
-    Ansicpg, Deff, Uc, U, Bin,
+    Ansicpg, Deff, Uc, U,
     // tables
     Fonttbl, Colortbl, F, Fcharset, Cpg, Red, Green, Blue,
     // characters
@@ -131,7 +131,6 @@ const std::unordered_map<std::string_view, Word>& wordTable()
     static const std::unordered_map<std::string_view, Word> table = [] {
         std::unordered_map<std::string_view, Word> t = {
             {"ansicpg", Word::Ansicpg}, {"deff", Word::Deff}, {"uc", Word::Uc}, {"u", Word::U},
-            {"bin", Word::Bin},
             {"fonttbl", Word::Fonttbl}, {"colortbl", Word::Colortbl}, {"f", Word::F},
             {"fcharset", Word::Fcharset}, {"cpg", Word::Cpg}, {"red", Word::Red},
             {"green", Word::Green}, {"blue", Word::Blue},
@@ -361,7 +360,6 @@ private:
         case Word::Deff: defaultFontNumber = parameter; break;
         case Word::Uc: state.unicodeSkip = std::max(0, parameter); break;
         case Word::U: unicode(parameter); break;
-        case Word::Bin: break;  // handled by readControl
         case Word::Fonttbl: state.destination = Destination::FontTable; break;
         case Word::Colortbl:
             state.destination = Destination::ColorTable;
@@ -483,19 +481,17 @@ private:
         put(codePageChar(codePage(), byte));
     }
 
+    // The code page of the font in use: in the font table the font being described, in the text
+    // the chosen font or else the default one.
     int codePage() const
     {
-        const int number = state.chars.font >= 0 ? state.chars.font : defaultFontNumber;
-        if (state.destination != Destination::FontTable) {
-            const auto found = fonts.find(number);
-            if (found != fonts.end() && found->second.codePage > 0)
-                return found->second.codePage;
-        } else if (currentFont) {
-            const auto found = fonts.find(*currentFont);
-            if (found != fonts.end() && found->second.codePage > 0)
-                return found->second.codePage;
-        }
-        return documentCodePage;
+        const std::optional<int> number =
+            state.destination == Destination::FontTable
+                ? currentFont
+                : std::optional<int>(state.chars.font >= 0 ? state.chars.font : defaultFontNumber);
+        const auto found = number ? fonts.find(*number) : fonts.end();
+        return found != fonts.end() && found->second.codePage > 0 ? found->second.codePage
+                                                                  : documentCodePage;
     }
 
     void put(char32_t ch)

@@ -31,10 +31,12 @@ xdotool windowfocus --sync "$main"
 xdotool key alt+s; sleep 0.3; xdotool key Right Right; sleep 0.3
 xdotool key alt+r; sleep 0.5
 xdotool key Return
-for step in $(seq 1 14); do
-  sleep 0.6
-  xdotool key 84 83 83
-  (( step % 3 == 0 )) && xdotool key 90
+# Play a little: keypad 4, 6, 5 and 1 at random, and a fast drop now and then.
+keys=(83 85 84 87)
+for step in $(seq 1 120); do
+  xdotool key "${keys[RANDOM % 4]}"
+  (( step % 9 == 0 )) && xdotool key 90
+  sleep 0.12
 done
 sleep 0.5
 import -window "$main" "$out/game-page.png"

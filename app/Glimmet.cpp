@@ -7,7 +7,7 @@
 #include "MusicCues.h"
 #include "FluidSynthPlayer.h"
 #include "Pravidla.h"
-#include "SettingsFile.h"
+#include "SettingsLocation.h"
 
 #include <QScreen>
 #include <QSocketNotifier>
@@ -66,10 +66,12 @@ int main(int argc, char** argv)
     services.playTune = [&cues](int n) { cues.PlayTune(n); };
     services.soundButtonClick = [&cues] { return cues.SoundButtonClick(); };
     services.showRules = [] { ShowRules(); };
-    services.loadSettings = [](Settings& s) {
-        return LoadSettings(s, QStringLiteral("Glimmet.ini")) == LoadResult::Loaded;
+    // Beside the executable when its folder is writable, else in the player's data folder.
+    const SettingsLocation settingsFile = SettingsLocation::forThisProgram();
+    services.loadSettings = [&settingsFile](Settings& s) {
+        return settingsFile.load(s) == LoadResult::Loaded;
     };
-    services.saveSettings = [](const Settings& s) { SaveSettings(s, QStringLiteral("Glimmet.ini")); };
+    services.saveSettings = [&settingsFile](const Settings& s) { settingsFile.save(s); };
 
     TMainForm window(settings, std::move(services));
     cues.setShowPressed([&window](bool pressed) { window.form().SoundButton->setChecked(pressed); });

@@ -11,6 +11,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick time
+  desktop-file-utils appstream dpkg-dev fakeroot file
 )
 
 missing=()

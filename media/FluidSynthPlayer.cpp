@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QThread>
+#include <QTimer>
 #include <QtEndian>
 
 #include <fluidsynth.h>
@@ -122,17 +125,40 @@ struct FluidSynthPlayer::Engine {
 // One start of the piece: a FluidSynth player on its own timer thread. The timer thread writes
 // the tick fields; the user-interface thread reads them.
 struct FluidSynthPlayer::Playing {
-    fluid_player_t* player = nullptr;
+    // Set once made; the timer thread exists before the pointer does, hence atomic.
+    std::atomic<fluid_player_t*> player{nullptr};
+    fluid_synth_t* synth = nullptr;
     FluidSynthPlayer* owner = nullptr;
+    quint64 id = 0;
     std::atomic<int> tick{0};
     std::atomic<int> total{-1};
     std::atomic<bool> ended{false};
+    std::atomic<bool> muted{false};
+    QElapsedTimer stoppedFor;
 
+    // Stops the timer thread and waits for it, so no callback outlives the player.
     ~Playing()
     {
-        // Stops the timer thread and waits for it, so no callback outlives this object.
         if (player)
             delete_fluid_player(player);
+    }
+
+    // From now on the player sends nothing. A stopped FluidSynth player turns off the sound of
+    // every channel it played on when its thread next wakes; muted, the notes that still ring
+    // after the piece's end go on ringing, and a close cuts them off itself.
+    void stop()
+    {
+        muted.store(true);
+        if (player)
+            fluid_player_stop(player);
+        stoppedFor.start();
+    }
+
+    // On the player's timer thread: every MIDI event of the piece.
+    static int onEvent(void* data, fluid_midi_event_t* event)
+    {
+        auto* self = static_cast<Playing*>(data);
+        return self->muted.load() ? FLUID_OK : fluid_synth_handle_midi_event(self->synth, event);
     }
 
     // On the player's timer thread, after the events of each new tick have been sent.
@@ -148,8 +174,12 @@ struct FluidSynthPlayer::Playing {
         }
         // FluidSynth's own status stays "playing" for seconds of release and reverb after the
         // last event; the piece is over when its last tick has come.
-        if (tick >= total && !self->ended.exchange(true))
-            self->owner->postReport();
+        if (tick >= total && !self->ended.exchange(true)) {
+            QMetaObject::invokeMethod(
+                &self->owner->m_reports,
+                [owner = self->owner, id = self->id] { owner->pieceEnded(id); },
+                Qt::QueuedConnection);
+        }
         return FLUID_OK;
     }
 };
@@ -161,6 +191,13 @@ FluidSynthPlayer::FluidSynthPlayer(Options options) : m_options(std::move(option
 FluidSynthPlayer::~FluidSynthPlayer()
 {
     close();
+    // The last players stopped may still be within their timer thread's wake-up.
+    qint64 youngest = RetireDelayMs;
+    for (const auto& playing : m_retired)
+        youngest = std::min(youngest, playing->stoppedFor.elapsed());
+    if (youngest < RetireDelayMs)
+        QThread::msleep(std::uint32_t(RetireDelayMs - youngest));
+    m_retired.clear();
 }
 
 QString FluidSynthPlayer::fileName() const
@@ -203,7 +240,13 @@ void FluidSynthPlayer::close()
     if (!m_open)
         return;
     const bool interrupted = m_playing && !m_playing->ended.load();
-    stopPlaying();
+    retire(std::move(m_playing));
+    m_ended = {};
+    // The reset gives the next piece channels with no programs or controllers left over, but
+    // only lets the notes go into their release; turning all sounds off after it (not before:
+    // the reset would bring back the released notes) cuts them off.
+    fluid_synth_system_reset(m_engine->synth);
+    fluid_synth_all_sounds_off(m_engine->synth, -1);
     m_open = false;
     m_midi.clear();
     m_error = NoError;
@@ -215,23 +258,28 @@ void FluidSynthPlayer::play()
 {
     if (!m_open)
         throw MidiPlayerError("No device is open");
-    if (m_playing && !m_playing->ended.load()
+    if (m_playing && m_playing->player && !m_playing->ended.load()
         && fluid_player_get_status(m_playing->player) == FLUID_PLAYER_PLAYING) {
         // Still playing: it plays on from where it is.
         m_error = NoError;
         return;
     }
     // Not started yet, or played to its end: from the beginning, on a fresh FluidSynth player
-    // (one that has finished its list cannot be started again).
-    m_playing.reset();
+    // (the timer thread of one that has finished its piece is gone, so it cannot start again).
+    retire(std::move(m_playing));
+    m_ended = {};
     auto playing = std::make_unique<Playing>();
     playing->owner = this;
-    playing->player = new_fluid_player(m_engine->synth);
-    bool started = playing->player != nullptr;
+    playing->id = ++m_plays;
+    playing->synth = m_engine->synth;
+    fluid_player_t* player = new_fluid_player(m_engine->synth);
+    playing->player.store(player);
+    bool started = player != nullptr;
     if (started) {
-        fluid_player_set_tick_callback(playing->player, &Playing::onTick, playing.get());
-        started = fluid_player_add_mem(playing->player, m_midi.constData(), m_midi.size()) == FLUID_OK
-                  && fluid_player_play(playing->player) == FLUID_OK;
+        fluid_player_set_playback_callback(player, &Playing::onEvent, playing.get());
+        fluid_player_set_tick_callback(player, &Playing::onTick, playing.get());
+        started = fluid_player_add_mem(player, m_midi.constData(), m_midi.size()) == FLUID_OK
+                  && fluid_player_play(player) == FLUID_OK;
     }
     if (!started) {
         m_error = DeviceFailed;
@@ -277,17 +325,17 @@ bool FluidSynthPlayer::isOpen() const
 
 int FluidSynthPlayer::position() const
 {
-    return m_playing ? m_playing->tick.load() : 0;
+    return m_playing ? m_playing->tick.load() : m_ended.position;
 }
 
 int FluidSynthPlayer::length() const
 {
-    return m_playing ? std::max(m_playing->total.load(), 0) : 0;
+    return m_playing ? std::max(m_playing->total.load(), 0) : m_ended.length;
 }
 
 bool FluidSynthPlayer::playedToEnd() const
 {
-    return m_playing && m_playing->ended.load();
+    return m_playing ? m_playing->ended.load() : m_ended.reached;
 }
 
 int FluidSynthPlayer::activeVoices() const
@@ -360,24 +408,36 @@ bool FluidSynthPlayer::startEngine()
     return true;
 }
 
-void FluidSynthPlayer::stopPlaying()
+void FluidSynthPlayer::retire(std::unique_ptr<Playing> playing)
 {
-    if (!m_playing)
+    if (!playing)
         return;
-    m_playing.reset();
-    // A stopped FluidSynth player leaves its notes sounding. The reset gives the next piece
-    // channels with no programs or controllers left over, but only lets the notes go into their
-    // release; turning all sounds off after it (not before: the reset would bring back the
-    // released notes) cuts them off.
-    fluid_synth_system_reset(m_engine->synth);
-    fluid_synth_all_sounds_off(m_engine->synth, -1);
+    playing->stop();
+    // FluidSynth frees a player's tracks before it stops the player's timer thread, which may be
+    // sending events from them at that moment. Once the thread has woken after the stop it no
+    // longer touches them; it wakes every few milliseconds, so the player is deleted a little
+    // later. Each retirement deletes the oldest one left.
+    m_retired.push_back(std::move(playing));
+    QTimer::singleShot(RetireDelayMs, &m_reports, [this] { m_retired.pop_front(); });
 }
 
 void FluidSynthPlayer::postReport()
 {
-    // From FluidSynth's timer thread as well as from this one: the report always arrives later,
-    // on the thread m_reports lives on, and is dropped if the player is gone by then.
+    // Like the end of a piece, reported from FluidSynth's thread, the report arrives later, on
+    // the thread m_reports lives on, and is dropped if the player is gone by then.
     QMetaObject::invokeMethod(&m_reports, [this] { queryMode(); }, Qt::QueuedConnection);
+}
+
+void FluidSynthPlayer::pieceEnded(quint64 id)
+{
+    // The piece may have been closed or started again since.
+    if (m_playing && m_playing->id == id) {
+        m_ended = {m_playing->tick.load(), std::max(m_playing->total.load(), 0), true};
+        // Without this FluidSynth's player would go on waking every few milliseconds while
+        // the last notes ring and for a grace time after, some ten seconds for a short jingle.
+        retire(std::move(m_playing));
+    }
+    queryMode();
 }
 
 void FluidSynthPlayer::queryMode()

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -79,8 +80,9 @@ private:
 
     void fail(int code);
     bool startEngine();
-    void stopPlaying();
+    void retire(std::unique_ptr<Playing> playing);
     void postReport();
+    void pieceEnded(quint64 id);
     void queryMode();
 
     Options m_options;
@@ -92,6 +94,16 @@ private:
     std::unique_ptr<Engine> m_engine;
     bool m_engineTried = false;
     std::unique_ptr<Playing> m_playing;
+    quint64 m_plays = 0;
+    // Where the last piece stood when it reached its end and its player was let go.
+    struct Ended {
+        int position = 0;
+        int length = 0;
+        bool reached = false;
+    } m_ended;
+    // Stopped players, deleted RetireDelayMs after their stop.
+    static constexpr int RetireDelayMs = 100;
+    std::deque<std::unique_ptr<Playing>> m_retired;
     // Lives on the user-interface thread; reports from FluidSynth's threads are queued to it.
     QObject m_reports;
 };

@@ -37,14 +37,14 @@ double rms(const float* samples, qint64 count)
     return count > 0 ? std::sqrt(sum / double(count)) : 0.0;
 }
 
-qint64 residentKilobytes()
+qint64 processStatus(const QByteArray& field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
 
@@ -288,7 +288,7 @@ void TestMusicSynth::playsLiveThroughAnAudioDriver()
     QStringList boxes;
     MusicCues cues(settings, *player, [&](const QString& text) { boxes << text; }, GLIMMET_RUN_DIR);
 
-    const qint64 residentBefore = residentKilobytes();
+    const qint64 residentBefore = processStatus("VmRSS");
     QElapsedTimer clock;
     clock.start();
     cues.PlayTune(6);
@@ -298,7 +298,7 @@ void TestMusicSynth::playsLiveThroughAnAudioDriver()
     const qint64 firstNote = clock.elapsed();
     qInfo("first PlayTune(6): call %lld ms, first note sounding after %lld ms; RSS %lld -> %lld kB "
           "with %s",
-          started, firstNote, residentBefore, residentKilobytes(), qPrintable(player->soundFont()));
+          started, firstNote, residentBefore, processStatus("VmRSS"), qPrintable(player->soundFont()));
     QVERIFY2(firstNote < 1000, qPrintable(QString::number(firstNote)));
 
     // Asked for again while it plays, it plays on.
@@ -308,12 +308,13 @@ void TestMusicSynth::playsLiveThroughAnAudioDriver()
     QVERIFY(player->position() >= reached);
     QVERIFY(!player->playedToEnd());
 
-    // The end comes by the ticks, long before FluidSynth's player calls itself done.
+    // The end comes by the ticks, long before FluidSynth's player calls itself done; once it
+    // is reported, the player's timer thread is let go and only the audio driver runs.
+    const qint64 threadsPlaying = processStatus("Threads");
     const qint64 toEnd = waitUntil([&] { return player->playedToEnd(); }, 4000);
     QVERIFY(toEnd >= 0);
     qInfo("tune 6 played to its end %lld ms after it started", clock.elapsed());
-    // The end's report has come and found the device open.
-    QTest::qWait(50);
+    QTRY_COMPARE_WITH_TIMEOUT(processStatus("Threads"), threadsPlaying - 1, 500);
     QCOMPARE(player->error(), 0);
 
     // Asked for after its end, it starts again from the beginning.

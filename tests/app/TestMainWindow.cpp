@@ -40,7 +40,7 @@ struct Rig {
         window = std::make_unique<TMainForm>(settings, std::move(services));
         window->show();
         window->activateWindow();
-        QTest::qWaitForWindowActive(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
     Ui::TMainForm& ui() { return window->form(); }
     GameEngine& game() { return window->game(); }

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -22,6 +23,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +54,18 @@ void setBackground(QWidget* widget, QColor color)
     palette.setColor(QPalette::Base, palette.color(QPalette::Base));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+// The texts of the common input/output errors; others by their number.
+std::string folderErrorText(int error)
+{
+    switch (error) {
+    case ENOENT: return "File not found";
+    case ENOTDIR: return "Path not found";
+    case EACCES: case EPERM: return "File access denied";
+    case ENAMETOOLONG: return "Invalid filename";
+    default: return "I/O error " + std::to_string(error);
+    }
 }
 
 const QColor clInfoBk(255, 255, 225);
@@ -157,10 +172,13 @@ void TMainForm::runStartUpStep(const std::function<void()>& step)
 void TMainForm::FormCreate()
 {
     runStartUpStep([] {
-        // Files beside the executable are opened by bare names, relative to its folder.
+        // Files beside the executable are opened by bare names, relative to its folder. The
+        // folders are compared as paths: on a case-sensitive file system two names that differ
+        // only in case are two folders.
         const QString exeDir = QDir::cleanPath(QCoreApplication::applicationDirPath());
-        if (QDir::cleanPath(QDir::currentPath()) != exeDir && !QDir::setCurrent(exeDir))
-            throw GlimmetError("Cannot change to the folder " + exeDir.toStdString());
+        if (QDir::cleanPath(QDir::currentPath()) != exeDir &&
+            ::chdir(QFile::encodeName(exeDir).constData()) != 0)
+            throw GlimmetError(folderErrorText(errno));
     });
     runStartUpStep([this] {
         ui->ZLBImage1->LoadFromZFile(QStringLiteral("Intro-p.zcb"));

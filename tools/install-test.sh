@@ -1,0 +1,233 @@
+#!/usr/bin/env bash
+# Installs the game like a desktop game and plays its first starts as an ordinary user.
+#
+#   tools/install-test.sh [BUILD]        installs BUILD (default build) into a temporary prefix
+#   tools/install-test.sh --deb [BUILD]  builds the Debian package in BUILD, installs it with apt,
+#                                        runs the same starts, and removes it again (as root)
+#
+# Checks: the install layout (the executable and every file of the run folder in lib/glimmet, the
+# launcher bin/glimmet, the icons, the menu entry and the AppStream metadata, the last two clean
+# under desktop-file-validate and appstreamcli); then, under an Xvfb of its own, as an ordinary
+# user with a home of its own (nobody when run as root):
+#   1. a first start through the launcher shows the rules; closed with Escape, it leaves the
+#      59-byte first-run record in ~/.local/share/Glimmet/Glimmet.ini and nothing in the install;
+#   2. a second start finds that file (no rules), and a record put into it survives the start
+#      and a close by SIGTERM;
+#   3. (temporary prefix only) with the install folder made writable for the player, the game
+#      keeps its file beside the executable, though a player's file exists, and leaves that alone.
+# Exit 0 when all hold, 1 on a failure, 77 when a tool it needs is missing.
+set -euo pipefail
+
+deb=0
+if [[ ${1:-} == --deb ]]; then
+  deb=1
+  shift
+fi
+build=$(cd "${1:-build}" && pwd)
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+step() { echo "== $*"; }
+
+needed=(Xvfb xdotool desktop-file-validate appstreamcli)
+(( deb )) && needed+=(cpack apt-get dpkg)
+(( deb )) || needed+=(cmake)
+[[ $(id -u) -eq 0 ]] && needed+=(setpriv)
+for tool in "${needed[@]}"; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (tools/deps.sh installs it)"; exit 77; }
+done
+if (( deb )) && [[ $(id -u) -ne 0 ]]; then
+  echo "SKIP: installing the package needs root"; exit 77
+fi
+[[ -x $build/run/glimmet ]] || fail "$build/run/glimmet is not built"
+
+work=$(mktemp -d /tmp/glimmet-install.XXXXXX)
+chmod 755 "$work"
+game=
+xvfb=
+installed_package=0
+cleanup() {
+  [[ -n $game ]] && kill "$game" 2>/dev/null || true
+  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
+  if (( installed_package )); then
+    DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq glimmet >/dev/null 2>&1 || true
+  fi
+  chmod -R u+w "$work" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- Install --------------------------------------------------------------------------------
+
+if (( deb )); then
+  step "cpack -G DEB"
+  (cd "$build" && rm -f glimmet_*.deb && cpack -G DEB >"$work/cpack.log" 2>&1) \
+    || { cat "$work/cpack.log"; fail "cpack"; }
+  package=$(ls "$build"/glimmet_*.deb)
+  dpkg-deb --field "$package" Package Version Architecture Depends Recommends
+  step "apt install $package"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$package" >"$work/apt.log" 2>&1 \
+    || { cat "$work/apt.log"; fail "apt install"; }
+  installed_package=1
+  prefix=/usr
+else
+  step "cmake --install into a temporary prefix"
+  prefix=$work/prefix
+  cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake --install"
+fi
+lib=$prefix/lib/glimmet
+share=$prefix/share
+
+step "layout"
+[[ -L $prefix/bin/glimmet ]] || fail "bin/glimmet is not a link"
+[[ $(readlink -f "$prefix/bin/glimmet") == "$(readlink -f "$lib/glimmet")" ]] \
+  || fail "bin/glimmet does not lead to lib/glimmet/glimmet"
+expected_files=$(cd "$build/run" && ls -A | grep -vx 'Glimmet.ini' | sort)
+[[ $(ls -A "$lib" | sort) == "$expected_files" ]] \
+  || fail "lib/glimmet holds $(ls -A "$lib" | xargs), not the run folder's $(echo $expected_files)"
+for size in 16 32 48 64 128 256; do
+  icon=$share/icons/hicolor/${size}x${size}/apps/glimmet.png
+  file -b "$icon" | grep -q "PNG image data, $size x $size" || fail "icon $icon"
+done
+desktop=$share/applications/glimmet.desktop
+metainfo=$(ls "$share"/metainfo/*.metainfo.xml)
+grep -qx 'Categories=Game;BlocksGame;' "$desktop" || fail "categories of $desktop"
+
+step "desktop-file-validate $desktop"
+out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
+[[ -z $out ]] || fail "desktop-file-validate: $out"
+step "appstreamcli validate --no-net --pedantic $metainfo"
+out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) || fail "appstreamcli: $out"
+echo "$out"
+! grep -q '^[EWIP]:' <<<"$out" || fail "appstreamcli reports issues"
+
+snapshot() {
+  (cd "$lib" && find . -printf '%p %y %m %s %T@\n' | sort && find . -type f -exec sha256sum {} + | sort)
+}
+snapshot >"$work/install-before"
+
+# --- The player ------------------------------------------------------------------------------
+
+home=$work/home
+runtime=$work/runtime
+mkdir -p "$home" "$runtime"
+chmod 700 "$runtime"
+if [[ $(id -u) -eq 0 ]]; then
+  chown 65534:65534 "$home" "$runtime"
+  as_player=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+else
+  # Permission bits do stop an ordinary user: the installed folder is made what it would be.
+  chmod -R a-w "$lib"
+  as_player=()
+fi
+user_ini=$home/.local/share/Glimmet/Glimmet.ini
+
+# An X server of our own, on the first free display from :170.
+for (( n = 170; n < 200; n++ )); do
+  [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  for (( t = 0; t < 100; t++ )); do
+    [[ -S /tmp/.X11-unix/X$n ]] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [[ -S /tmp/.X11-unix/X$n ]] && [[ $(tr -d ' ' </tmp/.X$n-lock 2>/dev/null) == "$xvfb" ]]; then
+    break
+  fi
+  kill "$xvfb" 2>/dev/null || true
+  xvfb=
+done
+[[ -n $xvfb ]] || fail "no Xvfb could start"
+export DISPLAY=:$n
+
+start_game() {
+  "${as_player[@]}" env -i PATH="$prefix/bin:/usr/bin:/bin" HOME="$home" DISPLAY="$DISPLAY" \
+    XDG_RUNTIME_DIR="$runtime" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
+    glimmet >>"$work/game.log" 2>&1 &
+  game=$!
+}
+# Waits for a visible window whose title matches; prints its id.
+window() {
+  timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true
+}
+# Waits for the game to end by itself; returns its exit code.
+game_ends() {
+  timeout 30 tail --pid="$game" -f /dev/null || fail "the game did not end"
+  local code=0
+  wait "$game" || code=$?
+  game=
+  return $code
+}
+hex_of() { od -An -tx1 -v "$1" | tr -d ' \n'; }
+
+zeros() { printf '00%.0s' $(seq "$1"); }
+# The five keys, Difficulty, ColorCount, ColumnCount, ClassicMode, ExtendedPieces, BestScore and
+# BestName, as a first run closed without a game leaves them.
+first_run_record=$(tr -d ' ' <<<"64000000 66000000 60000000 65000000 61000000 05000000 03000000 09000000
+  01 00 00000000 00$(zeros 20)" | tr -d '\n')
+# Difficulty 7 and the record 4321 held by "Eva".
+kept_record=$(tr -d ' ' <<<"64000000 66000000 60000000 65000000 61000000 07000000 03000000 09000000
+  01 00 e1100000 03457661$(zeros 17)" | tr -d '\n')
+[[ ${#first_run_record} -eq 118 && ${#kept_record} -eq 118 ]] || fail "the test's own records"
+
+step "1. first start through the launcher, closed with Escape"
+start_game
+rules=$(window '^Pravidla hry')
+[[ -n $rules ]] || { cat "$work/game.log"; fail "no rules window at the first start"; }
+xdotool windowfocus --sync "$rules" key Return
+main=$(window '^Glimmet$')
+[[ -n $main ]] || fail "no main window"
+sleep 0.5
+xdotool windowfocus --sync "$main" key Escape
+game_ends || fail "the game ended with code $?"
+[[ -f $user_ini ]] || fail "no $user_ini"
+[[ $(stat -c %s "$user_ini") -eq 59 ]] || fail "$user_ini has $(stat -c %s "$user_ini") bytes"
+[[ $(hex_of "$user_ini") == "$first_run_record" ]] || fail "record $(hex_of "$user_ini")"
+[[ $(stat -c %a "$home/.local/share/Glimmet") == 700 ]] || fail "the data folder is not private"
+snapshot | diff "$work/install-before" - || fail "the install folder changed"
+echo "   $user_ini: 59 bytes, the first-run record; install folder unchanged"
+
+step "2. second start finds the file; a record in it survives a close by SIGTERM"
+printf "$(sed 's/../\\x&/g' <<<"$kept_record")" >"$user_ini"
+start_game
+main=$(window '^Glimmet$')
+[[ -n $main ]] || fail "no main window at the second start"
+[[ -z $(xdotool search --name '^Pravidla hry' 2>/dev/null) ]] || fail "rules shown though the file exists"
+sleep 0.5
+kill -TERM "$game"
+game_ends || fail "the game ended with code $?"
+[[ $(hex_of "$user_ini") == "$kept_record" ]] || fail "record after the restart $(hex_of "$user_ini")"
+snapshot | diff "$work/install-before" - || fail "the install folder changed"
+echo "   record 4321 Eva and difficulty 7 kept; install folder unchanged"
+
+if (( ! deb )); then
+  step "3. install folder writable for the player: the file beside the executable"
+  if [[ $(id -u) -eq 0 ]]; then chown 65534:65534 "$lib"; else chmod u+w "$lib"; fi
+  start_game
+  rules=$(window '^Pravidla hry')
+  [[ -n $rules ]] || fail "no rules window without a file beside the executable"
+  xdotool windowfocus --sync "$rules" key Return
+  main=$(window '^Glimmet$')
+  [[ -n $main ]] || fail "no main window"
+  sleep 0.5
+  xdotool windowfocus --sync "$main" key Escape
+  game_ends || fail "the game ended with code $?"
+  [[ $(hex_of "$lib/Glimmet.ini") == "$first_run_record" ]] || fail "no first-run record beside"
+  [[ $(hex_of "$user_ini") == "$kept_record" ]] || fail "the player's file changed"
+  echo "   $lib/Glimmet.ini written; the player's file untouched"
+fi
+
+if (( deb )); then
+  step "apt remove glimmet"
+  DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq glimmet >"$work/apt.log" 2>&1 \
+    || { cat "$work/apt.log"; fail "apt remove"; }
+  installed_package=0
+  ! dpkg-query -W -f='${Status}' glimmet 2>/dev/null | grep -q "ok installed" \
+    || fail "still installed"
+  for gone in /usr/bin/glimmet /usr/lib/glimmet "$desktop" "$metainfo" \
+              /usr/share/icons/hicolor/48x48/apps/glimmet.png; do
+    [[ ! -e $gone && ! -L $gone ]] || fail "$gone left after the removal"
+  done
+  echo "   removed: no file of the package left"
+fi
+echo "install test passed"

@@ -25,7 +25,11 @@ if [[ ${1:-} == --deb ]]; then
 fi
 build=$(cd "${1:-build}" && pwd)
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  [[ -s ${work:-}/game.log ]] && { echo "-- the game's output:" >&2; cat "$work/game.log" >&2; }
+  exit 1
+}
 step() { echo "== $*"; }
 
 needed=(Xvfb xdotool desktop-file-validate appstreamcli)
@@ -89,7 +93,10 @@ for size in 16 32 48 64 128 256; do
   file -b "$icon" | grep -q "PNG image data, $size x $size" || fail "icon $icon"
 done
 desktop=$share/applications/glimmet.desktop
-metainfo=$(ls "$share"/metainfo/*.metainfo.xml)
+# The metadata that launches the menu entry (other programs' lie beside it under /usr).
+metainfo=$(grep -l '<launchable type="desktop-id">glimmet.desktop</launchable>' \
+             "$share"/metainfo/*.xml 2>/dev/null || true)
+[[ -n $metainfo && $(wc -l <<<"$metainfo") -eq 1 ]] || fail "AppStream metadata: '$metainfo'"
 grep -qx 'Categories=Game;BlocksGame;' "$desktop" || fail "categories of $desktop"
 
 step "desktop-file-validate $desktop"
@@ -173,7 +180,7 @@ kept_record=$(tr -d ' ' <<<"64000000 66000000 60000000 65000000 61000000 0700000
 step "1. first start through the launcher, closed with Escape"
 start_game
 rules=$(window '^Pravidla hry')
-[[ -n $rules ]] || { cat "$work/game.log"; fail "no rules window at the first start"; }
+[[ -n $rules ]] || fail "no rules window at the first start"
 xdotool windowfocus --sync "$rules" key Return
 main=$(window '^Glimmet$')
 [[ -n $main ]] || fail "no main window"
@@ -230,4 +237,5 @@ if (( deb )); then
   done
   echo "   removed: no file of the package left"
 fi
+[[ -s $work/game.log ]] && { echo "-- the game's output:"; cat "$work/game.log"; }
 echo "install test passed"

@@ -110,7 +110,6 @@ echo "$out"
 snapshot() {
   (cd "$lib" && find . -printf '%p %y %m %s %T@\n' | sort && find . -type f -exec sha256sum {} + | sort)
 }
-snapshot >"$work/install-before"
 
 # --- The player ------------------------------------------------------------------------------
 
@@ -127,6 +126,7 @@ else
   as_player=()
 fi
 user_ini=$home/.local/share/Glimmet/Glimmet.ini
+snapshot >"$work/install-before"
 
 # An X server of our own, on the first free display from :170.
 for (( n = 170; n < 200; n++ )); do

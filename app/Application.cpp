@@ -9,6 +9,7 @@
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Glimmet"));
+    setDesktopFileName(QStringLiteral("glimmet"));
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/artwork/icon-%1.png").arg(size), QSize(size, size));

@@ -9,6 +9,7 @@
 #include "Pravidla.h"
 #include "SettingsLocation.h"
 
+#include <QApplication>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -27,30 +28,44 @@ void onSignal(int)
     [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
 }
 
-// A termination signal or the end of the session closes the main window the normal way, so
-// the settings and the record are saved as on any close.
-void closeOnTermination(TMainForm& window)
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
-        char byte;
-        [[maybe_unused]] auto got = ::read(signalPipe[0], &byte, 1);
-        window.close();
-    });
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window,
-                     [&window](QSessionManager&) { window.saveSettingsNow(); });
-    // Whatever ends the event loop, a record set since the last save is kept.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &window,
-                     [&window] { window.saveSettingsNow(); });
-}
+// A termination signal closes the main window the normal way, so the settings and the record
+// are saved as on any close. A signal that comes while the window is still being made (the
+// rules shown on a first start) closes the rules and closes the window as soon as it exists.
+class TerminationWatch : public QObject {
+public:
+    TerminationWatch()
+    {
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+            return;
+        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [this] {
+            char byte;
+            [[maybe_unused]] auto got = ::read(signalPipe[0], &byte, 1);
+            requested = true;
+            if (window)
+                window->close();
+            else if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        struct sigaction action {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int signal : {SIGTERM, SIGINT, SIGHUP})
+            ::sigaction(signal, &action, nullptr);
+    }
+
+    // Returns true when the program was asked to end before the window existed.
+    bool attach(TMainForm& mainWindow)
+    {
+        window = &mainWindow;
+        return requested;
+    }
+
+private:
+    TMainForm* window = nullptr;
+    bool requested = false;
+};
 
 }  // namespace
 
@@ -73,14 +88,24 @@ int main(int argc, char** argv)
     };
     services.saveSettings = [&settingsFile](const Settings& s) { settingsFile.save(s); };
 
+    TerminationWatch termination;
     TMainForm window(settings, std::move(services));
     cues.setShowPressed([&window](bool pressed) { window.form().SoundButton->setChecked(pressed); });
     MessageForm = new TMessageForm;
-    closeOnTermination(window);
+    // The end of the session saves too, and so does whatever else ends the event loop.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager&) { window.saveSettingsNow(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window,
+                     [&window] { window.saveSettingsNow(); });
 
-    window.move(window.screen()->availableGeometry().center() - window.rect().center());
-    window.show();
-    const int code = app.exec();
+    int code = 0;
+    if (termination.attach(window)) {
+        window.close();
+    } else {
+        window.move(window.screen()->availableGeometry().center() - window.rect().center());
+        window.show();
+        code = app.exec();
+    }
     delete MessageForm;
     MessageForm = nullptr;
     return code;

@@ -4,6 +4,7 @@
 
 #include "GameEngine.h"
 #include "Settings.h"
+#include "TableReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -203,4 +204,25 @@ BENCHMARK(BM_ColourCycleTurnedShape);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    const bool table = takeTableFlag(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (!table) {
+        benchmark::RunSpecifiedBenchmarks();
+        return 0;
+    }
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.row("engine: landing, full 20 x 22 board, no runs", "BM_LandingFullBoardNoRuns", "",
+                 "≤ 20 µs");
+    reporter.row("engine: landing, full 20 x 22 board of chains", "BM_LandingFullBoardOfChains", "",
+                 "≤ 20 µs");
+    reporter.row("engine: one move", "BM_MoveSideways", "", "-");
+    reporter.row("engine: one turn", "BM_Turn", "", "-");
+    reporter.row("engine: one colour cycle, classic piece", "BM_ColourCycleClassic", "", "-");
+    reporter.row("engine: one colour cycle, turned shape", "BM_ColourCycleTurnedShape", "", "-");
+    return 0;
+}

@@ -1,0 +1,529 @@
+// The game as a player meets it, measured from outside on an X display (Xvfb): how long the
+// window takes to appear complete, how much memory it holds, and how much processor time it
+// uses while it waits. Beside it runs the floor, a bare Qt window (a QLabel in a QWidget) built
+// by the same benchmark, measured the same way.
+//
+//   glimmet_bench_desktop --game <folder with glimmet> --floor <floor executable>
+//                         [--runs N] [--idle-runs M] [--sound KEY=VALUE]... [--label TEXT]
+//
+// Start-up is the time from just before the process is started to the first frame on the
+// screen that equals the window's settled picture (within a caret's worth of pixels): for the
+// game, the settings page painted, all six pictures loaded and the settings file read (both
+// happen before the window is shown). The screen is read every 2 ms.
+//
+// Processor time is utime + stime of /proc/<pid>/stat (all threads, ticks of 10 ms) over each
+// window: 10 s on the settings page, 5 s of the key set-up waiting for a key, 10 s on a paused
+// game page, and the game-over message and the farewell from the moment their box appears to
+// the moment it goes. Memory is VmRSS one second after start-up, and two seconds after the first
+// tune was asked for (a game start), when the synthesizer has its SoundFont.
+//
+// Prints Markdown table rows: measure | game | floor | ratio | target.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/select.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// --- the process ---------------------------------------------------------------------------
+
+struct Process {
+    pid_t pid = -1;
+    Clock::time_point started;
+    bool reaped = false;
+
+    ~Process() { finish(); }
+
+    // Ends it if it still runs (only this process, by its id) and reaps it.
+    void finish()
+    {
+        if (pid <= 0 || reaped)
+            return;
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        reaped = true;
+    }
+
+    bool exitedWithin(Clock::duration limit)
+    {
+        const auto end = Clock::now() + limit;
+        while (Clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                reaped = true;
+                return true;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+};
+
+void start(Process& process, const std::string& exe, const std::string& folder,
+           const std::vector<std::string>& environment)
+{
+    process.started = Clock::now();
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw Failure("fork failed");
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0)
+            _exit(126);
+        for (const std::string& setting : environment)
+            putenv(const_cast<char*>(setting.c_str()));
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    process.pid = pid;
+}
+
+// utime + stime in seconds, from /proc/<pid>/stat; readable until the process is reaped.
+double cpuSeconds(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos)
+        throw Failure("cannot read /proc/" + std::to_string(pid) + "/stat");
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    // Fields 3 to 13 come before utime (14) and stime (15).
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            utime = std::stoull(field);
+        if (i == 15)
+            stime = std::stoull(field);
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+double rssMiB(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(file, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    throw Failure("no VmRSS for " + std::to_string(pid));
+}
+
+// --- the display ---------------------------------------------------------------------------
+
+struct Frame {
+    Clock::time_point shown;
+    std::vector<char> pixels;
+};
+
+class Screen {
+public:
+    Screen()
+    {
+        display = XOpenDisplay(nullptr);
+        if (!display)
+            throw Failure("cannot open the display");
+        root = DefaultRootWindow(display);
+        pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+        XSelectInput(display, root, SubstructureNotifyMask);
+        XSync(display, False);
+    }
+    ~Screen() { XCloseDisplay(display); }
+
+    struct Event {
+        Window window;
+        bool mapped;
+        Clock::time_point when;
+    };
+
+    // A window of the process mapped (or unmapped) after `since`, with this size.
+    std::optional<Window> waitFor(pid_t pid, bool mapped, int width, int height,
+                                  Clock::duration limit, Clock::time_point* when = nullptr)
+    {
+        const auto end = Clock::now() + limit;
+        for (;;) {
+            pump(0ms);
+            for (auto it = events.begin(); it != events.end(); ++it) {
+                if (it->mapped != mapped)
+                    continue;
+                const auto owner = owners.find(it->window);
+                if (owner == owners.end() || owner->second.pid != pid
+                    || owner->second.width != width || owner->second.height != height)
+                    continue;
+                const Event found = *it;
+                events.erase(events.begin(), it + 1);
+                if (when)
+                    *when = found.when;
+                return found.window;
+            }
+            if (Clock::now() >= end)
+                return std::nullopt;
+            pump(2ms);
+        }
+    }
+
+    void forget() { events.clear(); }
+
+    std::vector<char> grab(Window window, int width, int height)
+    {
+        XImage* image = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height),
+                                  AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        std::vector<char> pixels(image->data, image->data + image->bytes_per_line * height);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    ::Display* display = nullptr;
+    Window root = 0;
+
+private:
+    struct Owner {
+        pid_t pid;
+        int width;
+        int height;
+    };
+
+    // Handles the events that arrive within `wait` (or those already there).
+    void pump(Clock::duration wait)
+    {
+        XFlush(display);
+        if (!XPending(display) && wait > 0ms) {
+            const int fd = ConnectionNumber(display);
+            fd_set set;
+            FD_ZERO(&set);
+            FD_SET(fd, &set);
+            timeval timeout{0, int(std::chrono::duration_cast<std::chrono::microseconds>(wait).count())};
+            select(fd + 1, &set, nullptr, nullptr, &timeout);
+        }
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify || event.type == UnmapNotify) {
+                const Window window = event.type == MapNotify ? event.xmap.window : event.xunmap.window;
+                if (event.type == MapNotify)
+                    learn(window);
+                events.push_back({window, event.type == MapNotify, Clock::now()});
+            }
+        }
+    }
+
+    void learn(Window window)
+    {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        pid_t pid = -1;
+        if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &count, &after, &data) == Success && data) {
+            if (count == 1 && format == 32)
+                pid = pid_t(*reinterpret_cast<unsigned long*>(data));
+            XFree(data);
+        }
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, window, &attributes))
+            return;
+        owners[window] = {pid, attributes.width, attributes.height};
+    }
+
+    Atom pidAtom = 0;
+    std::vector<Event> events;
+    std::map<Window, Owner> owners;
+};
+
+void xdotool(const std::string& arguments)
+{
+    const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        throw Failure("xdotool " + arguments + " failed");
+}
+
+std::string id(Window window)
+{
+    return std::to_string(static_cast<unsigned long>(window));
+}
+
+std::size_t differingPixels(const std::vector<char>& a, const std::vector<char>& b)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4)
+        count += std::memcmp(&a[i], &b[i], 3) != 0;
+    return count + (std::max(a.size(), b.size()) - std::min(a.size(), b.size())) / 4;
+}
+
+constexpr int MainWidth = 518, MainHeight = 350;
+constexpr int BoxWidth = 351, BoxHeight = 83;
+
+struct Started {
+    Window window;
+    double startUpMs;
+};
+
+// Starts the program and waits until its window shows its settled picture.
+Started startAndWait(Screen& screen, Process& process, const std::string& exe,
+                     const std::string& folder, const std::vector<std::string>& environment)
+{
+    screen.forget();
+    start(process, exe, folder, environment);
+    Clock::time_point mappedAt;
+    const auto window =
+        screen.waitFor(process.pid, true, MainWidth, MainHeight, 20s, &mappedAt);
+    if (!window)
+        throw Failure("no window appeared within 20 s");
+    // Every change of the picture until it has been settled for a while.
+    std::vector<Frame> frames;
+    const auto end = mappedAt + 1500ms;
+    while (Clock::now() < end) {
+        auto pixels = screen.grab(*window, MainWidth, MainHeight);
+        const auto when = Clock::now();
+        if (!pixels.empty() && (frames.empty() || pixels != frames.back().pixels))
+            frames.push_back({when, std::move(pixels)});
+        std::this_thread::sleep_for(2ms);
+    }
+    if (frames.empty())
+        throw Failure("the window could not be read");
+    const auto& settled = frames.back().pixels;
+    const std::size_t tolerance = std::size_t(MainWidth) * MainHeight / 200;  // a caret blinks
+    for (const Frame& frame : frames)
+        if (differingPixels(frame.pixels, settled) <= tolerance)
+            return {*window, ms(frame.shown - process.started)};
+    return {*window, ms(frames.back().shown - process.started)};
+}
+
+// Processor share of one core over a window of `length`.
+double cpuPercentOver(pid_t pid, Clock::duration length)
+{
+    const double before = cpuSeconds(pid);
+    const auto from = Clock::now();
+    std::this_thread::sleep_for(length);
+    const double after = cpuSeconds(pid);
+    return 100.0 * (after - before) / (ms(Clock::now() - from) / 1000.0);
+}
+
+// Processor share while a message box is up: from the moment it appears to the moment it goes.
+double cpuPercentWhileBoxShows(Screen& screen, pid_t pid, Clock::duration limit, double* shownMs)
+{
+    Clock::time_point shownAt, goneAt;
+    const auto box = screen.waitFor(pid, true, BoxWidth, BoxHeight, 5s, &shownAt);
+    if (!box)
+        throw Failure("the message box did not appear");
+    const double before = cpuSeconds(pid);
+    if (!screen.waitFor(pid, false, BoxWidth, BoxHeight, limit, &goneAt))
+        throw Failure("the message box did not go");
+    // The process may have ended by now; its times stay readable until it is reaped.
+    const double after = cpuSeconds(pid);
+    *shownMs = ms(goneAt - shownAt);
+    return 100.0 * (after - before) / (*shownMs / 1000.0);
+}
+
+struct Sample {
+    std::vector<double> values;
+    void add(double v) { values.push_back(v); }
+    double median() const
+    {
+        std::vector<double> v = values;
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n == 0 ? NAN : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+    double min() const { return *std::min_element(values.begin(), values.end()); }
+    double max() const { return *std::max_element(values.begin(), values.end()); }
+};
+
+std::string figure(const Sample& s, const char* unit, int decimals)
+{
+    if (s.values.empty())
+        return "-";
+    char text[128];
+    std::snprintf(text, sizeof text, "%.*f %s (%.*f–%.*f, n=%zu)", decimals, s.median(), unit,
+                  decimals, s.min(), decimals, s.max(), s.values.size());
+    return text;
+}
+
+void row(const std::string& measure, const Sample& game, const Sample* floor, const char* unit,
+         int decimals, const std::string& target)
+{
+    std::string ratio = "-";
+    if (floor && !floor->values.empty() && !game.values.empty()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f×", game.median() / floor->median());
+        ratio = text;
+    }
+    std::printf("| %s | %s | %s | %s | %s |\n", measure.c_str(), figure(game, unit, decimals).c_str(),
+                floor ? figure(*floor, unit, decimals).c_str() : "-", ratio.c_str(), target.c_str());
+    std::fflush(stdout);
+}
+
+struct GameFigures {
+    Sample startUp, rss, rssAfterTune, settingsPage, keySetUp, pausedPage, gameOver, farewell;
+    Sample gameOverMs, farewellMs;
+};
+
+// The settings page, the key set-up, a game started, paused and ended, and the farewell.
+void playOnce(Screen& screen, const std::string& folder, const std::vector<std::string>& environment,
+              bool startUpOnly, GameFigures& out)
+{
+    Process game;
+    const Started started = startAndWait(screen, game, folder + "/glimmet", folder, environment);
+    out.startUp.add(started.startUpMs);
+    std::this_thread::sleep_for(1s);
+    out.rss.add(rssMiB(game.pid));
+    const std::string window = id(started.window);
+    if (startUpOnly) {
+        kill(game.pid, SIGTERM);  // the game closes its window as on any close
+        if (!game.exitedWithin(10s))
+            throw Failure("the game did not end after SIGTERM");
+        return;
+    }
+
+    out.settingsPage.add(cpuPercentOver(game.pid, 10s));
+
+    // The key set-up: a click on the "Ovládání" picture, then the prompt waits for a key.
+    screen.forget();
+    xdotool("mousemove --window " + window + " 64 148 click 1");
+    if (!screen.waitFor(game.pid, true, BoxWidth, BoxHeight, 5s))
+        throw Failure("the key set-up did not ask for a key");
+    std::this_thread::sleep_for(500ms);
+    out.keySetUp.add(cpuPercentOver(game.pid, 5s));
+    // The five keys the game has anyway (keypad 4, 6, 0, 1, 5 by their key codes).
+    for (const char* key : {"83", "85", "90", "87", "84"}) {
+        xdotool("key " + std::string(key));
+        std::this_thread::sleep_for(300ms);
+    }
+    if (!screen.waitFor(game.pid, false, BoxWidth, BoxHeight, 5s))
+        throw Failure("the key set-up did not end after five keys");
+
+    // A game: Enter starts it and asks for its tune, the pause button stops it.
+    xdotool("windowfocus --sync " + window + " key Return");
+    std::this_thread::sleep_for(2s);
+    out.rssAfterTune.add(rssMiB(game.pid));
+    xdotool("mousemove --window " + window + " 470 299 click 1");
+    std::this_thread::sleep_for(4s);  // the start tune plays out
+    out.pausedPage.add(cpuPercentOver(game.pid, 10s));
+
+    // Escape ends the game: the game-over message for 5000 ms.
+    screen.forget();
+    xdotool("windowfocus --sync " + window + " key Escape");
+    double shown = 0;
+    out.gameOver.add(cpuPercentWhileBoxShows(screen, game.pid, 10s, &shown));
+    out.gameOverMs.add(shown);
+
+    // Escape on the settings page closes the window: the farewell for 2000 ms.
+    std::this_thread::sleep_for(500ms);
+    screen.forget();
+    xdotool("windowfocus --sync " + window + " key Escape");
+    out.farewell.add(cpuPercentWhileBoxShows(screen, game.pid, 10s, &shown));
+    out.farewellMs.add(shown);
+    if (!game.exitedWithin(10s))
+        throw Failure("the game did not end after the farewell");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string gameFolder, floorExe, label = "with sound output";
+    std::vector<std::string> sound;
+    int runs = 5, idleRuns = 3;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto next = [&]() -> std::string {
+            if (i + 1 >= argc)
+                throw Failure(arg + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--game")
+            gameFolder = next();
+        else if (arg == "--floor")
+            floorExe = next();
+        else if (arg == "--runs")
+            runs = std::stoi(next());
+        else if (arg == "--idle-runs")
+            idleRuns = std::stoi(next());
+        else if (arg == "--sound")
+            sound.push_back(next());
+        else if (arg == "--label")
+            label = next();
+        else {
+            std::fprintf(stderr, "unknown argument %s\n", arg.c_str());
+            return 2;
+        }
+    }
+    if (gameFolder.empty() || floorExe.empty()) {
+        std::fprintf(stderr, "usage: %s --game <folder> --floor <exe> [--runs N] [--idle-runs M] "
+                             "[--sound KEY=VALUE]... [--label TEXT]\n", argv[0]);
+        return 2;
+    }
+
+    try {
+        Screen screen;
+        GameFigures game;
+        Sample floorStartUp, floorRss;
+        for (int run = 0; run < runs; ++run) {
+            {
+                Process floor;
+                const Started started = startAndWait(screen, floor, floorExe, ".", {});
+                floorStartUp.add(started.startUpMs);
+                std::this_thread::sleep_for(1s);
+                floorRss.add(rssMiB(floor.pid));
+                kill(floor.pid, SIGTERM);
+                floor.exitedWithin(5s);
+            }
+            playOnce(screen, gameFolder, sound, run >= idleRuns, game);
+        }
+        const std::string in = " (" + label + ")";
+        row("start-up to the settings page painted", game.startUp, &floorStartUp, "ms", 0, "≤ 1.5× floor");
+        row("memory after start-up (RSS)", game.rss, &floorRss, "MiB", 1, "≤ 1.5× floor");
+        row("memory after the first tune (RSS)" + in, game.rssAfterTune, &floorRss, "MiB", 1, "≤ 1.5× floor");
+        row("idle CPU, settings page, 10 s" + in, game.settingsPage, nullptr, "%", 2, "< 1 %");
+        row("idle CPU, key set-up waiting for a key, 5 s" + in, game.keySetUp, nullptr, "%", 2, "< 1 %");
+        row("idle CPU, paused game page, 10 s" + in, game.pausedPage, nullptr, "%", 2, "< 1 %");
+        row("idle CPU, game-over message (5000 ms wait)" + in, game.gameOver, nullptr, "%", 2, "< 1 %");
+        row("idle CPU, farewell (2000 ms wait)" + in, game.farewell, nullptr, "%", 2, "< 1 %");
+        row("game-over message shown for" + in, game.gameOverMs, nullptr, "ms", 0, "5000 ms");
+        row("farewell shown for" + in, game.farewellMs, nullptr, "ms", 0, "2000 ms");
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "desktop benchmark failed: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

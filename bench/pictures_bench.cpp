@@ -1,0 +1,105 @@
+// Each picture file of the run folder, loaded as the game loads it (inflate in requests of
+// 32768 bytes with the event pump between them, the bitmap's size checks, decoding to a QImage),
+// against zlib's own one-shot inflate of the same file into a buffer of the right size. Both
+// read the file from the page cache first.
+//
+//   glimmet_bench_pictures [--table] <run folder> [benchmark flags]
+
+#include "TableReporter.h"
+#include "ZLBImageLoader.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    return file.readAll();
+}
+
+void loadAsTheGame(benchmark::State& state, const QString& path)
+{
+    const ZcbLoader::Pump pump = [] { QCoreApplication::processEvents(); };
+    for (auto _ : state) {
+        const QImage image = ZcbLoader::loadZcb(path, pump);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void zlibOneShot(benchmark::State& state, const QString& path, qsizetype inflatedSize)
+{
+    std::vector<Bytef> out(static_cast<std::size_t>(inflatedSize));
+    for (auto _ : state) {
+        const QByteArray file = readFile(path);
+        uLongf size = uLongf(out.size());
+        if (uncompress(out.data(), &size, reinterpret_cast<const Bytef*>(file.constData()),
+                       uLong(file.size())) != Z_OK || size != out.size()) {
+            state.SkipWithError("zlib could not inflate the file");
+            return;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const bool table = takeTableFlag(argc, argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    if (argc < 2 || argv[1][0] == '-') {
+        std::fprintf(stderr, "usage: %s [--table] <run folder> [benchmark flags]\n", argv[0]);
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    // The folder is not a benchmark flag.
+    for (int i = 1; i + 1 < argc; ++i)
+        argv[i] = argv[i + 1];
+    --argc;
+
+    const QStringList pictures = folder.entryList({QStringLiteral("*.zcb")}, QDir::Files, QDir::Name);
+    if (pictures.isEmpty()) {
+        std::fprintf(stderr, "no .zcb files in %s\n", qPrintable(folder.path()));
+        return 1;
+    }
+    for (const QString& name : pictures) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const qsizetype inflated = ZcbLoader::inflateZcb(file, {}).size();
+        benchmark::RegisterBenchmark(("load/" + name).toStdString().c_str(), loadAsTheGame, path);
+        benchmark::RegisterBenchmark(("zlib/" + name).toStdString().c_str(), zlibOneShot, path,
+                                     inflated);
+    }
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (!table) {
+        benchmark::RunSpecifiedBenchmarks();
+        return 0;
+    }
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const QString& name : pictures) {
+        const std::string file = name.toStdString();
+        reporter.row("picture " + file + ": load + decode vs zlib one-shot inflate", "load/" + file,
+                     "zlib/" + file, "≤ 1.3×");
+    }
+    return 0;
+}

@@ -5,7 +5,11 @@
 //
 //   glimmet_bench_desktop --game <folder with glimmet> --floor <floor executable>
 //                         [--runs N] [--idle-runs M] [--sound KEY=VALUE]... [--label TEXT]
+//                         [--only-idle]
 //
+// --sound sets the game's environment for reaching (or not reaching) a sound output; --label
+// names that setting in the rows that depend on it; --only-idle leaves out the floor and prints
+// only the rows that depend on the sound output.
 // Start-up is the time from just before the process is started to the first frame on the
 // screen that equals the window's settled picture (within a caret's worth of pixels): for the
 // game, the settings page painted, all six pictures loaded and the settings file read (both
@@ -153,9 +157,9 @@ struct Frame {
     std::vector<char> pixels;
 };
 
-class Screen {
+class XScreen {
 public:
-    Screen()
+    XScreen()
     {
         display = XOpenDisplay(nullptr);
         if (!display)
@@ -165,7 +169,7 @@ public:
         XSelectInput(display, root, SubstructureNotifyMask);
         XSync(display, False);
     }
-    ~Screen() { XCloseDisplay(display); }
+    ~XScreen() { XCloseDisplay(display); }
 
     struct Event {
         Window window;
@@ -299,7 +303,7 @@ struct Started {
 };
 
 // Starts the program and waits until its window shows its settled picture.
-Started startAndWait(Screen& screen, Process& process, const std::string& exe,
+Started startAndWait(XScreen& screen, Process& process, const std::string& exe,
                      const std::string& folder, const std::vector<std::string>& environment)
 {
     screen.forget();
@@ -340,7 +344,7 @@ double cpuPercentOver(pid_t pid, Clock::duration length)
 }
 
 // Processor share while a message box is up: from the moment it appears to the moment it goes.
-double cpuPercentWhileBoxShows(Screen& screen, pid_t pid, Clock::duration limit, double* shownMs)
+double cpuPercentWhileBoxShows(XScreen& screen, pid_t pid, Clock::duration limit, double* shownMs)
 {
     Clock::time_point shownAt, goneAt;
     const auto box = screen.waitFor(pid, true, BoxWidth, BoxHeight, 5s, &shownAt);
@@ -399,7 +403,7 @@ struct GameFigures {
 };
 
 // The settings page, the key set-up, a game started, paused and ended, and the farewell.
-void playOnce(Screen& screen, const std::string& folder, const std::vector<std::string>& environment,
+void playOnce(XScreen& screen, const std::string& folder, const std::vector<std::string>& environment,
               bool startUpOnly, GameFigures& out)
 {
     Process game;
@@ -464,6 +468,7 @@ int main(int argc, char** argv)
     std::string gameFolder, floorExe, label = "with sound output";
     std::vector<std::string> sound;
     int runs = 5, idleRuns = 3;
+    bool onlyIdle = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto next = [&]() -> std::string {
@@ -483,6 +488,8 @@ int main(int argc, char** argv)
             sound.push_back(next());
         else if (arg == "--label")
             label = next();
+        else if (arg == "--only-idle")
+            onlyIdle = true;
         else {
             std::fprintf(stderr, "unknown argument %s\n", arg.c_str());
             return 2;
@@ -495,11 +502,11 @@ int main(int argc, char** argv)
     }
 
     try {
-        Screen screen;
+        XScreen screen;
         GameFigures game;
         Sample floorStartUp, floorRss;
         for (int run = 0; run < runs; ++run) {
-            {
+            if (!onlyIdle) {
                 Process floor;
                 const Started started = startAndWait(screen, floor, floorExe, ".", {});
                 floorStartUp.add(started.startUpMs);
@@ -511,8 +518,11 @@ int main(int argc, char** argv)
             playOnce(screen, gameFolder, sound, run >= idleRuns, game);
         }
         const std::string in = " (" + label + ")";
-        row("start-up to the settings page painted", game.startUp, &floorStartUp, "ms", 0, "≤ 1.5× floor");
-        row("memory after start-up (RSS)", game.rss, &floorRss, "MiB", 1, "≤ 1.5× floor");
+        if (!onlyIdle) {
+            row("start-up to the settings page painted", game.startUp, &floorStartUp, "ms", 0,
+                "≤ 1.5× floor");
+            row("memory after start-up (RSS)", game.rss, &floorRss, "MiB", 1, "≤ 1.5× floor");
+        }
         row("memory after the first tune (RSS)" + in, game.rssAfterTune, &floorRss, "MiB", 1, "≤ 1.5× floor");
         row("idle CPU, settings page, 10 s" + in, game.settingsPage, nullptr, "%", 2, "< 1 %");
         row("idle CPU, key set-up waiting for a key, 5 s" + in, game.keySetUp, nullptr, "%", 2, "< 1 %");

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, run and test, when any is missing.
 # Runs apt-get itself as root, through sudo when it may, and otherwise only says what is missing.
+#   tools/deps.sh          what play and test need (test also builds with clang for fuzzing)
+#   tools/deps.sh bench    that and what tools/bench.sh needs besides (a sound server to play to)
 set -euo pipefail
 
 packages=(
@@ -12,7 +14,11 @@ packages=(
   libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick time
   desktop-file-utils appstream dpkg-dev fakeroot file
+  clang libclang-rt-14-dev
 )
+if [[ ${1:-} == bench ]]; then
+  packages+=(libx11-dev pulseaudio)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The benchmark command: builds the game and its benchmarks in release mode (build-release/) and
+# prints one table, each row the median of several runs with its range, beside its reference
+# where it has one:
+#
+# - start-up, memory and idle processor time of the real game under Xvfb, against a bare Qt
+#   window built here (bench/floor.cpp), with a private sound server playing into a null sink
+#   when PulseAudio is installed, and again without any sound output;
+# - a key press to the moved piece in the well's image, in the real main window;
+# - the engine's landing, move, turn and colour cycle (Google Benchmark);
+# - each picture of the run folder, loaded as the game loads it, against zlib's one-shot inflate.
+#
+#   tools/bench.sh [--quick] [--soak]
+#
+# --quick takes fewer runs; --soak adds the long soak (100000 landings, every one checked).
+# The game runs from a copy of the run folder with its own settings file, on a display of its
+# own; only processes this script started are ended.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+quick=0
+soak=0
+for arg in "$@"; do
+  case $arg in
+    --quick) quick=1 ;;
+    --soak) soak=1 ;;
+    *) echo "usage: tools/bench.sh [--quick] [--soak]" >&2; exit 2 ;;
+  esac
+done
+if [[ $quick -eq 1 ]]; then
+  runs=2 idle=1 reps=3
+else
+  runs=5 idle=3 reps=10
+fi
+
+tools/deps.sh bench
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)" --target glimmet glimmet_bench_engine \
+  glimmet_bench_pictures glimmet_bench_input glimmet_bench_soak glimmet_bench_floor \
+  glimmet_bench_desktop >/dev/null
+bin=build-release/bench
+
+work=$(mktemp -d)
+xvfb=
+pulse=
+cleanup() {
+  [[ -n $pulse ]] && kill "$pulse" 2>/dev/null || true
+  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The game's folder: a copy of the run folder and the settings file of a first run closed at
+# once (five keys, speed 5, 3 colours, 9 columns, classic, no record), so the rules do not show.
+mkdir -p "$work/game" "$work/xdg"
+chmod 700 "$work/xdg"
+export XDG_RUNTIME_DIR=$work/xdg
+cp -r build-release/run/. "$work/game/"
+rm -f "$work/game/Glimmet.ini"
+printf '\x64\0\0\0\x66\0\0\0\x60\0\0\0\x65\0\0\0\x61\0\0\0\x05\0\0\0\x03\0\0\0\x09\0\0\0\x01\0\0\0\0\0' \
+  >"$work/game/Glimmet.ini"
+head -c 21 /dev/zero >>"$work/game/Glimmet.ini"
+[[ $(stat -c %s "$work/game/Glimmet.ini") -eq 59 ]]
+
+# A display of our own.
+for n in $(seq 150 250); do
+  [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+  display=:$n
+  break
+done
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+for _ in $(seq 100); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $display" >&2; exit 1; }
+
+# A sound server of our own, playing into a null sink at the pace of real time.
+sound=()
+if command -v pulseaudio >/dev/null; then
+  mkdir -p "$work/pulse"
+  HOME=$work/pulse PULSE_RUNTIME_PATH=$work/pulse/run pulseaudio -n --daemonize=no \
+    --exit-idle-time=-1 --use-pid-file=no -F /dev/null \
+    --load="module-native-protocol-unix socket=$work/pulse/native auth-anonymous=1" \
+    --load="module-null-sink sink_name=bench" >"$work/pulse.log" 2>&1 &
+  pulse=$!
+  for _ in $(seq 100); do
+    [[ -S $work/pulse/native ]] && break
+    sleep 0.1
+  done
+  [[ -S $work/pulse/native ]] && sound=(--sound "PULSE_SERVER=unix:$work/pulse/native")
+fi
+nosound=(--sound "PULSE_SERVER=unix:$work/no-sound-server")
+
+model=$(lscpu | sed -n 's/^Model name: *//p' | head -n 1)
+echo "Glimmet benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "Machine: $(nproc) cores, ${model:-unknown CPU}, $(free -g | awk '/^Mem:/ {print $2}') GiB;" \
+  "$(qmake6 -query QT_VERSION 2>/dev/null | sed 's/^/Qt /' || echo Qt 6); $(g++ --version | head -n 1)"
+echo
+echo "| measure | game | reference | ratio | target |"
+echo "|---|---|---|---|---|"
+if [[ ${#sound[@]} -gt 0 ]]; then
+  "$bin/glimmet_bench_desktop" --game "$work/game" --floor "$bin/glimmet_bench_floor" \
+    --runs "$runs" --idle-runs "$idle" "${sound[@]}" --label "sound server"
+  "$bin/glimmet_bench_desktop" --game "$work/game" --floor "$bin/glimmet_bench_floor" \
+    --runs "$idle" --idle-runs "$idle" "${nosound[@]}" --label "no sound output" --only-idle
+else
+  "$bin/glimmet_bench_desktop" --game "$work/game" --floor "$bin/glimmet_bench_floor" \
+    --runs "$runs" --idle-runs "$idle" "${nosound[@]}" --label "no sound output"
+fi
+"$bin/glimmet_bench_input" --table 20000 2>/dev/null
+"$bin/glimmet_bench_engine" --table --benchmark_repetitions="$reps" --benchmark_min_time=0.2
+"$bin/glimmet_bench_pictures" --table build-release/run --benchmark_repetitions="$reps" \
+  --benchmark_min_time=0.1 2>/dev/null
+if [[ $soak -eq 1 ]]; then
+  "$bin/glimmet_bench_soak" 100000 | grep '^|'
+fi

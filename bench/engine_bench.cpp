@@ -16,8 +16,9 @@ class NullHost : public GameHost {
 public:
     int runs = 0;     // one tune for each cleared run
     int bonuses = 0;  // one tune for each emptied well
+    long paints = 0;  // cell squares painted
 
-    void paintFieldSquare(int, int, unsigned, unsigned) override {}
+    void paintFieldSquare(int, int, unsigned, unsigned) override { ++paints; }
     void fillField(unsigned) override {}
     void layoutField(int) override {}
     int previewWidth() const override { return 64; }
@@ -97,17 +98,23 @@ void landing(benchmark::State& state, const Cells& start)
 {
     Game game;
     int points = 0, runs = 0, bonuses = 0;
+    long paints = 0;
     for (auto _ : state) {
         game.engine.Board = start;
         game.engine.FScore = 0;
         game.host.runs = game.host.bonuses = 0;
+        game.host.paints = 0;
         game.engine.ClearAllRuns();
         game.engine.CompactBoard();
         points = game.engine.FScore;
         runs = game.host.runs;
         bonuses = game.host.bonuses;
+        paints = game.host.paints;
         benchmark::DoNotOptimize(game.engine.Board.data());
     }
+    // Every pass of the gravity repaints each cell above a column's stack: the cells painted
+    // grow with the runs times the empty cells.
+    state.counters["paints"] = double(paints);
     state.counters["runs"] = runs;
     state.counters["cells"] = (points - 200 * bonuses) / 10;
 }

@@ -1,6 +1,6 @@
 // Each picture file of the run folder, loaded as the game loads it (inflate in requests of
 // 32768 bytes with the event pump between them, the bitmap's size checks, decoding to a QImage),
-// against zlib's own one-shot inflate of the same file into a buffer of the right size. Both
+// against zlib's own one-shot inflate of the same file into a new buffer of the right size. Both
 // read the file from the page cache first.
 //
 //   glimmet_bench_pictures [--table] <run folder> [benchmark flags]
@@ -17,7 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -40,18 +40,33 @@ void loadAsTheGame(benchmark::State& state, const QString& path)
     }
 }
 
+// The destination is allocated afresh for every inflate, as the loader's must be: writing into
+// memory touched for the first time costs page faults, which a buffer kept from one iteration to
+// the next would hide.
+// The loader's inflate alone: requests of 32768 bytes with the pump between them, no decoding.
+void inflateAsTheGame(benchmark::State& state, const QString& path)
+{
+    const ZcbLoader::Pump pump = [] { QCoreApplication::processEvents(); };
+    for (auto _ : state) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray inflated = ZcbLoader::inflateZcb(file, pump);
+        benchmark::DoNotOptimize(inflated.constData());
+    }
+}
+
 void zlibOneShot(benchmark::State& state, const QString& path, qsizetype inflatedSize)
 {
-    std::vector<Bytef> out(static_cast<std::size_t>(inflatedSize));
     for (auto _ : state) {
         const QByteArray file = readFile(path);
-        uLongf size = uLongf(out.size());
-        if (uncompress(out.data(), &size, reinterpret_cast<const Bytef*>(file.constData()),
-                       uLong(file.size())) != Z_OK || size != out.size()) {
+        const std::unique_ptr<Bytef[]> out(new Bytef[std::size_t(inflatedSize)]);
+        uLongf size = uLongf(inflatedSize);
+        if (uncompress(out.get(), &size, reinterpret_cast<const Bytef*>(file.constData()),
+                       uLong(file.size())) != Z_OK || qsizetype(size) != inflatedSize) {
             state.SkipWithError("zlib could not inflate the file");
             return;
         }
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(out.get());
     }
 }
 
@@ -83,6 +98,8 @@ int main(int argc, char** argv)
         file.open(QIODevice::ReadOnly);
         const qsizetype inflated = ZcbLoader::inflateZcb(file, {}).size();
         benchmark::RegisterBenchmark(("load/" + name).toStdString().c_str(), loadAsTheGame, path);
+        benchmark::RegisterBenchmark(("inflate/" + name).toStdString().c_str(), inflateAsTheGame,
+                                     path);
         benchmark::RegisterBenchmark(("zlib/" + name).toStdString().c_str(), zlibOneShot, path,
                                      inflated);
     }
@@ -100,6 +117,8 @@ int main(int argc, char** argv)
         const std::string file = name.toStdString();
         reporter.row("picture " + file + ": load + decode vs zlib one-shot inflate", "load/" + file,
                      "zlib/" + file, "≤ 1.3×");
+        reporter.row("picture " + file + ": its inflate alone vs zlib one-shot inflate",
+                     "inflate/" + file, "zlib/" + file, "-");
     }
     return 0;
 }

@@ -171,6 +171,13 @@ QByteArray inflateZcb(QIODevice& source, const Pump& pump, int* requests)
             if (inflated.size() + got > MaxInflatedSize)
                 fail("error");
             inflated.append(work.data(), got);
+            // A bitmap file gives its size in its first bytes: growing the buffer piece by piece
+            // instead would cost more than the inflating itself.
+            if (count == 1 && inflated.size() >= 6 && inflated.startsWith("BM")) {
+                const qint64 size = readU32(inflated, 2);
+                if (size > inflated.size())
+                    inflated.reserve(qsizetype(std::min<qint64>(size, MaxInflatedSize)));
+            }
         }
         if (pump)
             pump();

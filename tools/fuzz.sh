@@ -21,8 +21,12 @@ targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] || targets=(settings zcb bitmap rtf midi)
 jobs=${FUZZ_JOBS:-$(nproc)}
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"$(nproc)" >/dev/null
+mkdir -p build-fuzz
+if ! { cmake --preset fuzz && cmake --build --preset fuzz -j"$(nproc)"; } >build-fuzz/build.log 2>&1; then
+  tail -n 40 build-fuzz/build.log >&2
+  echo "the fuzz targets did not build (build-fuzz/build.log)" >&2
+  exit 1
+fi
 
 out=build-fuzz
 export LSAN_OPTIONS=suppressions=$PWD/tools/sanitizers/lsan.supp:print_suppressions=0

@@ -164,6 +164,9 @@ public:
         display = XOpenDisplay(nullptr);
         if (!display)
             throw Failure("cannot open the display");
+        // A window may be gone by the time it is asked about (a closing program): such a
+        // request fails and is treated as finding nothing.
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
         root = DefaultRootWindow(display);
         pidAtom = XInternAtom(display, "_NET_WM_PID", False);
         XSelectInput(display, root, SubstructureNotifyMask);

@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     player = new FluidSynthPlayer(options);
     tuneFile = new QString(QDir::temp().filePath(
         QStringLiteral("glimmet-midi-fuzz-%1.mid").arg(QCoreApplication::applicationPid())));
+    std::atexit([] { QFile::remove(*tuneFile); });
     return 0;
 }
 

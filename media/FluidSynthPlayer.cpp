@@ -108,6 +108,7 @@ struct FluidSynthPlayer::Engine {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     fluid_audio_driver_t* driver = nullptr;
+    QByteArray driverName;  // the audio driver that started, made again by that name
     QString soundFont;
 
     ~Engine()
@@ -186,7 +187,11 @@ struct FluidSynthPlayer::Playing {
 
 FluidSynthPlayer::FluidSynthPlayer() : FluidSynthPlayer(Options()) {}
 
-FluidSynthPlayer::FluidSynthPlayer(Options options) : m_options(std::move(options)) {}
+FluidSynthPlayer::FluidSynthPlayer(Options options) : m_options(std::move(options))
+{
+    m_idle.setSingleShot(true);
+    QObject::connect(&m_idle, &QTimer::timeout, &m_reports, [this] { releaseDriverWhenIdle(); });
+}
 
 FluidSynthPlayer::~FluidSynthPlayer()
 {
@@ -250,6 +255,7 @@ void FluidSynthPlayer::close()
     m_open = false;
     m_midi.clear();
     m_error = NoError;
+    m_idle.start(m_options.driverIdleMs);
     if (interrupted)
         postReport();
 }
@@ -268,6 +274,13 @@ void FluidSynthPlayer::play()
     // (the timer thread of one that has finished its piece is gone, so it cannot start again).
     retire(std::move(m_playing));
     m_ended = {};
+    m_idle.stop();
+    if (!startDriver()) {
+        m_error = DeviceFailed;
+        m_errorFile = m_fileName;
+        postReport();
+        return;
+    }
     auto playing = std::make_unique<Playing>();
     playing->owner = this;
     playing->id = ++m_plays;
@@ -343,6 +356,11 @@ int FluidSynthPlayer::activeVoices() const
     return m_engine ? fluid_synth_get_active_voice_count(m_engine->synth) : 0;
 }
 
+bool FluidSynthPlayer::rendering() const
+{
+    return m_engine && m_engine->driver;
+}
+
 QString FluidSynthPlayer::soundFont() const
 {
     return m_engine ? m_engine->soundFont : QString();
@@ -371,20 +389,7 @@ bool FluidSynthPlayer::startEngine()
     if (!engine->synth)
         return false;
 
-    for (const QString& place : m_options.soundFontPlaces) {
-        const QString path = findSoundFont({place});
-        const QByteArray encoded = QFile::encodeName(path);
-        // Only real SoundFonts go to the loaders; others make them complain on stderr.
-        if (!path.isEmpty() && fluid_is_soundfont(encoded.constData())
-            && fluid_synth_sfload(engine->synth, encoded.constData(), 1)
-                   != FLUID_FAILED) {
-            engine->soundFont = path;
-            break;
-        }
-    }
-    if (engine->soundFont.isEmpty())
-        return false;
-
+    // The audio output first: without one the SoundFont need not be loaded at all.
     QStringList tried;
     for (const QString& name : m_options.audioDrivers) {
         if (!name.isEmpty())
@@ -398,14 +403,49 @@ bool FluidSynthPlayer::startEngine()
         tried << driverName;
         engine->driver = new_fluid_audio_driver(engine->settings, engine->synth);
         if (engine->driver) {
-            qCDebug(lcMusic) << "audio through" << driverName << "with" << engine->soundFont;
+            engine->driverName = driverName.toUtf8();
             break;
         }
     }
     if (!engine->driver)
         return false;
+
+    for (const QString& place : m_options.soundFontPlaces) {
+        const QString path = findSoundFont({place});
+        const QByteArray encoded = QFile::encodeName(path);
+        // Only real SoundFonts go to the loaders; others make them complain on stderr.
+        if (!path.isEmpty() && fluid_is_soundfont(encoded.constData())
+            && fluid_synth_sfload(engine->synth, encoded.constData(), 1)
+                   != FLUID_FAILED) {
+            engine->soundFont = path;
+            break;
+        }
+    }
+    if (engine->soundFont.isEmpty())
+        return false;
+    qCDebug(lcMusic) << "audio through" << engine->driverName << "with" << engine->soundFont;
     m_engine = std::move(engine);
     return true;
+}
+
+bool FluidSynthPlayer::startDriver()
+{
+    if (m_engine->driver)
+        return true;
+    fluid_settings_setstr(m_engine->settings, "audio.driver", m_engine->driverName.constData());
+    m_engine->driver = new_fluid_audio_driver(m_engine->settings, m_engine->synth);
+    return m_engine->driver != nullptr;
+}
+
+void FluidSynthPlayer::releaseDriverWhenIdle()
+{
+    if (!m_engine || !m_engine->driver || (m_playing && !m_playing->ended.load()))
+        return;
+    // Seconds after the piece's end what still rings is far below hearing (a release tail, the
+    // reverb), though the synthesizer counts its voices for a while yet: cut it off.
+    fluid_synth_all_sounds_off(m_engine->synth, -1);
+    delete_fluid_audio_driver(m_engine->driver);
+    m_engine->driver = nullptr;
 }
 
 void FluidSynthPlayer::retire(std::unique_ptr<Playing> playing)
@@ -436,6 +476,7 @@ void FluidSynthPlayer::pieceEnded(quint64 id)
         // Without this FluidSynth's player would go on waking every few milliseconds while
         // the last notes ring and for a grace time after, some ten seconds for a short jingle.
         retire(std::move(m_playing));
+        m_idle.start(m_options.driverIdleMs);
     }
     queryMode();
 }

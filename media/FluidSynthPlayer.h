@@ -5,14 +5,17 @@
 #include <QMap>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <deque>
 #include <memory>
 #include <vector>
 
 // The music device: FluidSynth with a General MIDI SoundFont, playing one MIDI file at a time
-// through the system's audio output. The synthesizer, its SoundFont and the audio driver are made
-// on the first open, so start-up does not wait for them, and live until the player is destroyed.
+// through the system's audio output. The synthesizer and its SoundFont are made on the first
+// open, so start-up does not wait for them, and live until the player is destroyed. The audio
+// driver renders all the time it exists, silence too, so it is let go a few seconds after a
+// piece has played out and its notes have died away, and is made again for the next piece.
 //
 // All commands run on the user-interface thread. FluidSynth plays on threads of its own; the one
 // thing that comes back from them, the report that a piece has played to its end, is handed to
@@ -25,8 +28,13 @@ public:
         // *.sf2 in it (by name). The first that loads is used.
         QStringList soundFontPlaces = defaultSoundFontPlaces();
         // Audio drivers to try in order; an empty name is FluidSynth's default.
-        QStringList audioDrivers = {QString(), QStringLiteral("pulseaudio"),
+        // The sound server first: FluidSynth's default here is ALSA, whose configuration costs
+        // memory even where it then fails.
+        QStringList audioDrivers = {QStringLiteral("pulseaudio"), QString(),
                                     QStringLiteral("pipewire"), QStringLiteral("alsa")};
+        // How long the audio driver stays after a piece has played out before it is let go
+        // (with whatever still rings, far below hearing by then).
+        int driverIdleMs = 3000;
         // More FluidSynth settings by name (for example "audio.file.name"), set before the
         // synthesizer is made.
         QMap<QString, QString> settings;
@@ -54,6 +62,8 @@ public:
     bool playedToEnd() const;
     // Notes sounding in the synthesizer right now.
     int activeVoices() const;
+    // Whether the audio driver exists (it renders, and costs processor time, while it does).
+    bool rendering() const;
     // The SoundFont in use; empty before the first open, or when none could be loaded.
     QString soundFont() const;
 
@@ -80,6 +90,8 @@ private:
 
     void fail(int code);
     bool startEngine();
+    bool startDriver();
+    void releaseDriverWhenIdle();
     void retire(std::unique_ptr<Playing> playing);
     void postReport();
     void pieceEnded(quint64 id);
@@ -106,4 +118,6 @@ private:
     std::deque<std::unique_ptr<Playing>> m_retired;
     // Lives on the user-interface thread; reports from FluidSynth's threads are queued to it.
     QObject m_reports;
+    // Lets the audio driver go when nothing has played for a while.
+    QTimer m_idle;
 };

@@ -91,6 +91,7 @@ private slots:
     void soundFontSearch_data();
     void soundFontSearch();
     void playsLiveThroughAnAudioDriver();
+    void audioDriverGoesWhenIdleAndComesBack();
     void reportAfterAFailedOpenFindsNoDevice();
 };
 
@@ -344,6 +345,37 @@ void TestMusicSynth::playsLiveThroughAnAudioDriver()
     // Half a second after the close the notes are gone and the reverb has died away.
     const double after = rms(samples + count - 8820, 8820);
     QVERIFY2(after < played / 100, qPrintable(QStringLiteral("%1 against %2").arg(after).arg(played)));
+}
+
+void TestMusicSynth::audioDriverGoesWhenIdleAndComesBack()
+{
+    REQUIRE_SOUNDFONT();
+    // An audio driver renders silence as busily as music: between tunes it must not be there.
+    QTemporaryDir dir;
+    FluidSynthPlayer::Options options;
+    options.audioDrivers = {"file"};
+    options.settings.insert("audio.file.name", dir.filePath("out.raw"));
+    options.driverIdleMs = 200;
+    FluidSynthPlayer player(options);
+    Settings settings;
+    QStringList boxes;
+    MusicCues cues(settings, player, [&](const QString& text) { boxes << text; }, GLIMMET_RUN_DIR);
+
+    cues.PlayTune(1);
+    QVERIFY(player.rendering());
+    const qint64 threadsPlaying = processStatus("Threads");
+    QVERIFY(waitUntil([&] { return player.playedToEnd(); }, 3000) >= 0);
+    // A while after the end the driver and its thread go.
+    QTRY_VERIFY_WITH_TIMEOUT(!player.rendering(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(processStatus("Threads") <= threadsPlaying - 2, 1000);
+
+    // The next cue makes it again and plays from the beginning.
+    cues.PlayTune(1);
+    QCOMPARE(player.error(), 0);
+    QVERIFY(player.rendering());
+    QVERIFY(waitUntil([&] { return player.activeVoices() > 0; }, 1000) >= 0);
+    QVERIFY(!player.playedToEnd());
+    QCOMPARE(boxes, QStringList());
 }
 
 void TestMusicSynth::reportAfterAFailedOpenFindsNoDevice()

@@ -530,7 +530,7 @@ int main(int argc, char** argv)
         row("idle CPU, settings page, 10 s" + in, game.settingsPage, nullptr, "%", 2, "< 1 %");
         row("idle CPU, key set-up waiting for a key, 5 s" + in, game.keySetUp, nullptr, "%", 2, "< 1 %");
         row("idle CPU, paused game page, 10 s" + in, game.pausedPage, nullptr, "%", 2, "< 1 %");
-        row("idle CPU, game-over message (5000 ms wait)" + in, game.gameOver, nullptr, "%", 2, "< 1 %");
+        row("idle CPU, game-over message (5000 ms wait, while its tune plays)" + in, game.gameOver, nullptr, "%", 2, "< 1 %");
         row("idle CPU, farewell (2000 ms wait)" + in, game.farewell, nullptr, "%", 2, "< 1 %");
         row("game-over message shown for" + in, game.gameOverMs, nullptr, "ms", 0, "5000 ms");
         row("farewell shown for" + in, game.farewellMs, nullptr, "ms", 0, "2000 ms");

@@ -12,6 +12,7 @@
 #include <QtEndian>
 
 #include <fluidsynth.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -384,6 +385,11 @@ bool FluidSynthPlayer::startEngine()
     // The player keeps time on its own timer thread, which can be stopped and joined at any
     // moment; a player timed by the audio samples may not be deleted while the driver renders.
     fluid_settings_setstr(engine->settings, "player.timing-source", "system");
+    // The default period of 64 frames wakes the audio thread some 690 times a second; 512
+    // frames (12 ms, four periods of buffer for ALSA) cost a fraction of that, and a jingle
+    // starting 12 ms later is not heard as late.
+    fluid_settings_setint(engine->settings, "audio.period-size", 512);
+    fluid_settings_setint(engine->settings, "audio.periods", 4);
     applyNamedSettings(engine->settings, m_options.settings);
     engine->synth = new_fluid_synth(engine->settings);
     if (!engine->synth)
@@ -423,6 +429,8 @@ bool FluidSynthPlayer::startEngine()
     }
     if (engine->soundFont.isEmpty())
         return false;
+    // Reading the SoundFont leaves its file buffers freed on the heap: give them back.
+    malloc_trim(0);
     qCDebug(lcMusic) << "audio through" << engine->driverName << "with" << engine->soundFont;
     m_engine = std::move(engine);
     return true;

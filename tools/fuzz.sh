@@ -73,14 +73,14 @@ printf '%-9s %8s %12s %9s %8s  %s\n' target seconds executions "exec/s" corpus f
 for target in "${targets[@]}"; do
   result=$(cat "$out/logs/$target.status" 2>/dev/null || echo 1)
   log=$out/logs/$target.log
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
-  speed=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
-  corpus=$(find "$out/corpus/$target" -type f | wc -l)
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" 2>/dev/null | grep -o '[0-9]*$' | tail -1 || true)
+  speed=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" 2>/dev/null | grep -o '[0-9]*$' | tail -1 || true)
+  corpus=$(find "$out/corpus/$target" -type f 2>/dev/null | wc -l)
   if [[ $result -eq 0 ]]; then
     found=none
   else
     status=1
-    found="FAILED (exit $result): $(grep -m1 -E 'ERROR: |runtime error|regression' "$log" || echo "see $log")"
+    found="FAILED (exit $result): $(grep -m1 -E 'ERROR: |runtime error|regression|deadly signal' "$log" 2>/dev/null || echo "see $log")"
   fi
   printf '%-9s %8s %12s %9s %8s  %s\n' "$target" "$seconds" "${runs:-?}" "${speed:-?}" "$corpus" "$found"
 done

@@ -38,20 +38,10 @@ QString fromUtf8(const std::string& text)
     return QString::fromStdString(text);
 }
 
-QFont pixelFont(int pixels, bool bold)
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 void setBackground(QWidget* widget, QColor color)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, color);
-    palette.setColor(QPalette::Base, palette.color(QPalette::Base));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
@@ -108,7 +98,7 @@ TMainForm::~TMainForm()
 void TMainForm::setUpControls()
 {
     setFixedSize(518, 350);
-    setFont(pixelFont(11, false));
+    setFont(GameFont(11, false));
     setBackground(ui->Notebook1, clSilver);
 
     // Settings page
@@ -116,14 +106,14 @@ void TMainForm::setUpControls()
     for (TZLBImage* image : {ui->ZLBImage4, ui->ZLBImage7, ui->ZLBImage3})
         image->setTransparent(true);
     setBackground(ui->Panel2, clInfoBk);
-    ui->Panel2->setFont(pixelFont(13, true));
+    ui->Panel2->setFont(GameFont(13, true));
     setBackground(ui->Panel3, QColor(255, 255, 0));
-    ui->Label3D2->setFont(pixelFont(16, true));
+    ui->Label3D2->setFont(GameFont(16, true));
     ui->Label3D2->setTextColor(QColor(255, 0, 0));
     ui->Label3D2->setShadowColor(QColor(128, 0, 0));
     ui->Label3D2->setTransparent(false);
-    ui->SpinEdit1->setFont(pixelFont(13, true));
-    ui->Label1->setFont(pixelFont(13, true));
+    ui->SpinEdit1->setFont(GameFont(13, true));
+    ui->Label1->setFont(GameFont(13, true));
     ui->SoundButton->setIcon(QIcon(QStringLiteral(":/artwork/speaker.png")));
     ui->SoundButton->setIconSize(QSize(16, 16));
     connect(ui->ZLBImage7, &TZLBImage::clicked, this, [this] { ControlsClick(); });
@@ -132,18 +122,18 @@ void TMainForm::setUpControls()
 
     // Game page
     setBackground(ui->Panel1, clInfoBk);
-    ui->Panel4->setFont(pixelFont(24, true));
+    ui->Panel4->setFont(GameFont(24, true));
     ui->ZLBImage6->setPicture(QImage(QStringLiteral(":/artwork/logo.bmp")));
     ui->ZLBImage6->setTransparent(true);
     for (TLabel3D* label : {ui->Label3D1, ui->Label3D4, ui->Label3D3, ui->ScoreLabel,
                             ui->LivesLabel, ui->RoundLabel}) {
-        label->setFont(pixelFont(24, true));
+        label->setFont(GameFont(24, true));
         label->setTransparent(true);
     }
     setBackground(ui->Panel6, clSilver);
-    ui->PauseBtn->setFont(pixelFont(13, false));
+    ui->PauseBtn->setFont(GameFont(13, false));
     ui->PauseBtn->setIcon(QIcon(QStringLiteral(":/artwork/pause.png")));
-    ui->EndBtn->setFont(pixelFont(13, false));
+    ui->EndBtn->setFont(GameFont(13, false));
     ui->EndBtn->setIcon(QIcon(QStringLiteral(":/artwork/end.png")));
     for (QPushButton* button : {ui->PauseBtn, ui->EndBtn})
         button->setIconSize(QSize(24, 24));

@@ -5,7 +5,7 @@
 #include "ui_Main.h"
 #include "Message.h"
 #include "MusicCues.h"
-#include "FluidSynthPlayer.h"
+#include "LazyMidiPlayer.h"
 #include "Pravidla.h"
 #include "SettingsLocation.h"
 
@@ -74,7 +74,8 @@ int main(int argc, char** argv)
     TApplication app(argc, argv);
 
     Settings settings;
-    FluidSynthPlayer player;
+    // The synthesizer is loaded at the first tune, not at start-up.
+    LazyMidiPlayer player;
     MusicCues cues(settings, player, [](const QString& text) { showErrorBox(text); });
 
     TMainForm::Services services;

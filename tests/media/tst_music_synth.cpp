@@ -6,6 +6,7 @@
 // delay to the first note and the memory of a loaded SoundFont are measured.
 
 #include "FluidSynthPlayer.h"
+#include "LazyMidiPlayer.h"
 #include "MusicCues.h"
 #include "Settings.h"
 
@@ -92,6 +93,7 @@ private slots:
     void soundFontSearch();
     void playsLiveThroughAnAudioDriver();
     void audioDriverGoesWhenIdleAndComesBack();
+    void synthesizerModuleLoadsAtTheFirstOpen();
     void reportAfterAFailedOpenFindsNoDevice();
 };
 
@@ -376,6 +378,30 @@ void TestMusicSynth::audioDriverGoesWhenIdleAndComesBack()
     QVERIFY(waitUntil([&] { return player.activeVoices() > 0; }, 1000) >= 0);
     QVERIFY(!player.playedToEnd());
     QCOMPARE(boxes, QStringList());
+}
+
+void TestMusicSynth::synthesizerModuleLoadsAtTheFirstOpen()
+{
+    // The game loads the synthesizer only when a tune is first asked for; a module that is not
+    // there is no output device: silence, and no box.
+    Settings settings;
+    QStringList boxes;
+    LazyMidiPlayer missing(QStringLiteral(GLIMMET_RUN_DIR "/no-such-module.so"));
+    MusicCues silent(settings, missing, [&](const QString& text) { boxes << text; }, GLIMMET_RUN_DIR);
+    silent.PlayTune(6);
+    QCOMPARE(missing.error(), int(MidiPlayer::NoOutputDevice));
+    QVERIFY(!missing.loaded());
+    QCOMPARE(boxes, QStringList());
+
+    LazyMidiPlayer lazy(QStringLiteral(GLIMMET_RUN_DIR "/libglimmet_synth.so"));
+    QVERIFY(!lazy.loaded());
+    lazy.setFileName(QStringLiteral(GLIMMET_RUN_DIR "/no-such-tune.mid"));
+    QVERIFY_THROWS_EXCEPTION(MidiPlayerError, lazy.open());
+    QVERIFY(lazy.loaded());
+    // From here on every command is the synthesizer's own.
+    QCOMPARE(lazy.error(), int(MidiPlayer::CannotOpenFile));
+    QVERIFY(lazy.errorText().contains(QStringLiteral("no-such-tune.mid")));
+    QCOMPARE(lazy.fileName(), QStringLiteral(GLIMMET_RUN_DIR "/no-such-tune.mid"));
 }
 
 void TestMusicSynth::reportAfterAFailedOpenFindsNoDevice()

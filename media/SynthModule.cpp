@@ -1,0 +1,8 @@
+// The synthesizer module the game loads at its first tune (see LazyMidiPlayer).
+#include "FluidSynthPlayer.h"
+#include "LazyMidiPlayer.h"
+
+extern "C" Q_DECL_EXPORT MidiPlayer* glimmet_create_midi_player()
+{
+    return new FluidSynthPlayer;
+}

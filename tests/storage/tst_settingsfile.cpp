@@ -14,24 +14,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "StartupSettings.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
-
-// The settings as the main window has them just before the file is read.
-Settings startupSettings()
-{
-    Settings s;
-    s.Difficulty = 5;
-    s.ColorCount = 3;
-    s.ColumnCount = 9;
-    s.ClassicMode = true;
-    s.ExtendedPieces = false;
-    return s;
-}
 
 // A record in which every field differs from the start-up values.
 Settings distinctSettings()

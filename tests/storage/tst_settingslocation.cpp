@@ -17,23 +17,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "StartupSettings.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
-
-Settings startupSettings()
-{
-    Settings s;
-    s.Difficulty = 5;
-    s.ColorCount = 3;
-    s.ColumnCount = 9;
-    s.ClassicMode = true;
-    s.ExtendedPieces = false;
-    return s;
-}
 
 Settings recordWith(int score, const char* name)
 {

@@ -200,6 +200,16 @@ void TMainForm::FormCreate()
     ui->SoundButton->setChecked(settings.SoundOn);
 }
 
+std::array<QRadioButton*, 4> TMainForm::columnItems() const
+{
+    return {ui->RadioGroup1Item0, ui->RadioGroup1Item1, ui->RadioGroup1Item2, ui->RadioGroup1Item3};
+}
+
+std::array<QRadioButton*, 4> TMainForm::colourItems() const
+{
+    return {ui->RadioGroup2Item0, ui->RadioGroup2Item1, ui->RadioGroup2Item2, ui->RadioGroup2Item3};
+}
+
 void TMainForm::Notebook1PageChanged()
 {
     if (ui->Notebook1->currentIndex() != 0)
@@ -220,10 +230,8 @@ void TMainForm::Notebook1PageChanged()
         default: return 0;
         }
     };
-    QRadioButton* columns[] = {ui->RadioGroup1Item0, ui->RadioGroup1Item1, ui->RadioGroup1Item2,
-                               ui->RadioGroup1Item3};
-    QRadioButton* colours[] = {ui->RadioGroup2Item0, ui->RadioGroup2Item1, ui->RadioGroup2Item2,
-                               ui->RadioGroup2Item3};
+    const auto columns = columnItems();
+    const auto colours = colourItems();
     columns[columnItem(settings.ColumnCount)]->setChecked(true);
     colours[colourItem(settings.ColorCount)]->setChecked(true);
     if (settings.ClassicMode)
@@ -238,10 +246,8 @@ void TMainForm::StartGameClick()
 {
     static constexpr int columnValues[] = {5, 10, 15, 20};
     static constexpr int colourValues[] = {3, 5, 7, 10};
-    QRadioButton* columns[] = {ui->RadioGroup1Item0, ui->RadioGroup1Item1, ui->RadioGroup1Item2,
-                               ui->RadioGroup1Item3};
-    QRadioButton* colours[] = {ui->RadioGroup2Item0, ui->RadioGroup2Item1, ui->RadioGroup2Item2,
-                               ui->RadioGroup2Item3};
+    const auto columns = columnItems();
+    const auto colours = colourItems();
     for (int i = 0; i < 4; ++i) {
         if (columns[i]->isChecked())
             settings.ColumnCount = columnValues[i];

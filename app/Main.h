@@ -8,9 +8,12 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QRadioButton;
 
 namespace Ui {
 class TMainForm;
@@ -94,6 +97,9 @@ protected:
 
 private:
     void setUpControls();
+    // The items of the two radio groups ("Počet sloupců", "Počet barev"), in order.
+    std::array<QRadioButton*, 4> columnItems() const;
+    std::array<QRadioButton*, 4> colourItems() const;
     void runStartUpStep(const std::function<void()>& step);
     void wakeKeyWaits();
 

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the bitmap decoder, as a ".bmp" picture file or as what a ".zcb" file
 // inflated to: the header checks that refuse pixel data shorter than the headers promise, then
-// Qt's reader. Random deflate data seldom inflates to a bitmap header, so the decoder has a
-// target of its own.
+// the decoder (the game's own for plain 24-bit bitmaps, Qt's reader for the rest). Whatever the
+// game's decoder gives must be what Qt's reader gives for the same bytes, pixel for pixel.
+// Random deflate data seldom inflates to a bitmap header, so the decoder has a target of its own.
 
 #include "GlimmetError.h"
 #include "ZLBImageLoader.h"
@@ -19,6 +20,22 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
+// A picture the game decoded must be exactly the one Qt's reader makes of the same bytes; Qt's
+// reader refusing it is a difference too.
+void compareWithQt(const QImage& image, const uint8_t* data, size_t size)
+{
+    QImage qts;
+    try {
+        qts = ZcbLoader::decodeBitmapByQt(
+            QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    } catch (const GlimmetError&) {
+        std::abort();
+    }
+    if (image != qts || image.dotsPerMeterX() != qts.dotsPerMeterX()
+        || image.dotsPerMeterY() != qts.dotsPerMeterY())
+        std::abort();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     try {
@@ -26,11 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
         if ((size == 0) != image.isNull())
             std::abort();
-        // The picture is shown: every pixel is read when it is keyed out and drawn.
-        quint64 sum = 0;
-        for (int y = 0; y < image.height(); ++y)
-            sum += image.pixel(0, y) + image.pixel(image.width() - 1, y);
-        (void)sum;
+        if (!image.isNull())
+            compareWithQt(image, data, size);
     } catch (const GlimmetError& error) {
         const char* message = error.what();
         if (std::strcmp(message, "Bitmap image is not valid") != 0

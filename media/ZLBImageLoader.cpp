@@ -10,7 +10,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ZcbLoader {
@@ -154,47 +157,234 @@ void requireCompleteBitmap(QByteArrayView data)
         fail(ShortData);
 }
 
-} // namespace
+// The game's pictures are plain 24-bit bitmaps with the common 40-byte header. Qt's general
+// reader spends some 8 ns a pixel on them (every pixel goes through its colour-mask arithmetic),
+// more than inflating them takes; this gives the same image (32-bit RGB, the same pixels and
+// resolution) at a fraction of that. Anything else, and any size Qt's reader might refuse, is
+// left to that reader.
+//
+// The bytes of the bitmap file are fed in order, in pieces of any size, so a picture can be
+// decoded while it is being inflated, without ever holding the inflated file whole.
+class TrueColourDecoder {
+public:
+    static constexpr qint64 HeadersEnd = 14 + 40;
 
-QByteArray inflateZcb(QIODevice& source, const Pump& pump, int* requests)
+    // A decoder for the bitmap whose first HeadersEnd bytes or more are `header`, or nothing
+    // when it is not a bitmap this decoder takes.
+    static std::optional<TrueColourDecoder> forHeader(QByteArrayView header)
+    {
+        if (header.size() < HeadersEnd || header[0] != 'B' || header[1] != 'M'
+            || readU32(header, 14) != 40)
+            return std::nullopt;
+        const qint64 width = qint32(readU32(header, 18));
+        const qint64 height = qint32(readU32(header, 22));
+        const int planes = readU16(header, 26);
+        const int bitCount = readU16(header, 28);
+        const quint32 compression = readU32(header, 30);
+        const qint64 pixelOffset = readU32(header, 10);
+        const qint64 rows = height < 0 ? -height : height;
+        // Far above any picture of the game, far below what Qt's reader would refuse.
+        constexpr qint64 maxPixels = qint64(4096) * 4096;
+        if (planes != 1 || bitCount != 24 || compression != 0 || width <= 0 || rows == 0
+            || width > maxPixels / rows || pixelOffset > INT_MAX)
+            return std::nullopt;
+
+        QImage image(int(width), int(rows), QImage::Format_RGB32);
+        if (image.isNull())
+            return std::nullopt;
+        image.setDotsPerMeterX(qint32(readU32(header, 38)));
+        image.setDotsPerMeterY(qint32(readU32(header, 42)));
+        // Pixels that an offset inside the headers claims start right after them.
+        return TrueColourDecoder(std::move(image), height < 0, std::max(HeadersEnd, pixelOffset));
+    }
+
+    // The next `count` bytes of the file, from its first byte on. Whatever follows the last
+    // pixel row is not looked at.
+    void feed(const char* bytes, qint64 count)
+    {
+        while (count > 0 && row_ < rows_) {
+            if (position_ < pixelStart_) {
+                const qint64 skip = std::min(count, pixelStart_ - position_);
+                advance(bytes, count, skip);
+                continue;
+            }
+            if (partial_.empty() && count >= rowBytes_) {
+                convertRow(reinterpret_cast<const uchar*>(bytes));
+                advance(bytes, count, rowBytes_);
+                continue;
+            }
+            // A row split between two pieces is gathered first.
+            const qint64 take = std::min(count, rowBytes_ - qint64(partial_.size()));
+            partial_.insert(partial_.end(), bytes, bytes + take);
+            advance(bytes, count, take);
+            if (qint64(partial_.size()) == rowBytes_) {
+                convertRow(partial_.data());
+                partial_.clear();
+            }
+        }
+        position_ += count;
+    }
+
+    // The picture, once every row has been fed; "Stream read error" when the file ended first.
+    QImage finish()
+    {
+        if (row_ < rows_)
+            fail(ShortData);
+        return std::move(image_);
+    }
+
+private:
+    TrueColourDecoder(QImage image, bool topDown, qint64 pixelStart)
+        : image_(std::move(image)),
+          width_(image_.width()),
+          rows_(image_.height()),
+          rowBytes_((qint64(width_) * 3 + 3) / 4 * 4),
+          pixelStart_(pixelStart),
+          topDown_(topDown)
+    {
+    }
+
+    void advance(const char*& bytes, qint64& count, qint64 by)
+    {
+        bytes += by;
+        count -= by;
+        position_ += by;
+    }
+
+    void convertRow(const uchar* from)
+    {
+        // Rows are stored bottom-up unless the height is negative.
+        const int y = topDown_ ? row_ : rows_ - 1 - row_;
+        ++row_;
+        auto* to = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        int x = 0;
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+            // Four bytes at a time: blue, green, red and the next pixel's blue, which the opaque
+            // alpha overwrites. The row's last pixel is done by itself, so nothing past the row
+            // is read.
+            for (; x + 1 < width_; ++x, from += 3) {
+                quint32 word;
+                std::memcpy(&word, from, 4);
+                to[x] = word | 0xff000000u;
+            }
+        }
+        for (; x < width_; ++x, from += 3)
+            to[x] = qRgb(from[2], from[1], from[0]);
+    }
+
+    QImage image_;
+    int width_;
+    int rows_;
+    qint64 rowBytes_;
+    qint64 pixelStart_;
+    bool topDown_;
+    qint64 position_ = 0;
+    int row_ = 0;
+    std::vector<uchar> partial_;
+};
+
+// Inflates `source` in requests of RequestSize bytes, with `pump` after each, until a request
+// delivers nothing; `sink` gives the room for each request (`room()`, RequestSize bytes) and
+// is told how much it received (`received(bytes)`).
+template <class Sink>
+void inflateRequests(QIODevice& source, const Pump& pump, int* requests, Sink& sink)
 {
     Inflater inflater(source);
-    std::vector<char> work(RequestSize);
-    QByteArray inflated;
+    qint64 total = 0;
     int count = 0;
     for (;;) {
-        const qsizetype got = inflater.read(work.data(), RequestSize);
+        const qsizetype got = inflater.read(sink.room(), RequestSize);
         ++count;
         if (requests)
             *requests = count;
-        if (got > 0) {
-            if (inflated.size() + got > MaxInflatedSize)
-                fail("error");
-            inflated.append(work.data(), got);
-            // A bitmap file gives its size in its first bytes: growing the buffer piece by piece
-            // instead would cost more than the inflating itself.
-            if (count == 1 && inflated.size() >= 6 && inflated.startsWith("BM")) {
-                const qint64 size = readU32(inflated, 2);
-                if (size > inflated.size())
-                    inflated.reserve(qsizetype(std::min<qint64>(size, MaxInflatedSize)));
-            }
-        }
+        total += got;
+        // No picture of the game comes near the bound.
+        if (total > MaxInflatedSize)
+            fail("error");
+        sink.received(got);
         if (pump)
             pump();
         if (got == 0)
             break;
     }
-    return inflated;
 }
 
-QImage decodeBitmap(QByteArrayView data)
-{
-    if (data.isEmpty())
-        return {};
-    if (data.size() < 14 || data[0] != 'B' || data[1] != 'M')
-        fail(NotABitmap);
-    requireCompleteBitmap(data);
+// Collects the whole inflated stream. Each request inflates straight into the end of it.
+class WholeStream {
+public:
+    char* room()
+    {
+        at_ = bytes_.size();
+        bytes_.resize(at_ + RequestSize);
+        return bytes_.data() + at_;
+    }
 
+    void received(qsizetype got)
+    {
+        bytes_.resize(at_ + got);
+        // A bitmap file gives its size in its first bytes: growing the buffer piece by piece
+        // instead would cost more than the inflating itself. The room for one more request
+        // keeps the last, empty one from moving it again.
+        if (at_ == 0 && bytes_.size() >= 6 && bytes_.startsWith("BM")) {
+            const qint64 size = readU32(bytes_, 2);
+            if (size > bytes_.size())
+                bytes_.reserve(qsizetype(std::min<qint64>(size, MaxInflatedSize)) + RequestSize);
+        }
+    }
+
+    QByteArray& bytes() { return bytes_; }
+
+private:
+    QByteArray bytes_;
+    qsizetype at_ = 0;
+};
+
+// Decodes a picture while it is inflated: a plain true-colour bitmap goes row by row into its
+// image, from one request-sized buffer; any other stream is collected whole and decoded at the
+// end.
+class PictureStream {
+public:
+    char* room() { return decoder_ ? buffer_.data() : whole_.room(); }
+
+    void received(qsizetype got)
+    {
+        if (decoder_) {
+            decoder_->feed(buffer_.data(), got);
+            return;
+        }
+        whole_.received(got);
+        const QByteArray& bytes = whole_.bytes();
+        if (bytes.size() >= TrueColourDecoder::HeadersEnd && !decided_) {
+            decided_ = true;
+            decoder_ = TrueColourDecoder::forHeader(bytes);
+            if (decoder_) {
+                decoder_->feed(bytes.constData(), bytes.size());
+                buffer_.resize(RequestSize);
+                whole_ = {};
+            }
+        }
+    }
+
+    QImage finish() { return decoder_ ? decoder_->finish() : decodeBitmap(whole_.bytes()); }
+
+private:
+    WholeStream whole_;
+    std::optional<TrueColourDecoder> decoder_;
+    std::vector<char> buffer_;
+    bool decided_ = false;
+};
+
+} // namespace
+
+QByteArray inflateZcb(QIODevice& source, const Pump& pump, int* requests)
+{
+    WholeStream whole;
+    inflateRequests(source, pump, requests, whole);
+    return std::move(whole.bytes());
+}
+
+QImage decodeBitmapByQt(QByteArrayView data)
+{
     QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -204,6 +394,20 @@ QImage decodeBitmap(QByteArrayView data)
     if (!reader.read(&image) || image.isNull())
         fail(NotABitmap);
     return image;
+}
+
+QImage decodeBitmap(QByteArrayView data)
+{
+    if (data.isEmpty())
+        return {};
+    if (data.size() < 14 || data[0] != 'B' || data[1] != 'M')
+        fail(NotABitmap);
+    requireCompleteBitmap(data);
+    if (std::optional<TrueColourDecoder> decoder = TrueColourDecoder::forHeader(data)) {
+        decoder->feed(data.data(), data.size());
+        return decoder->finish();
+    }
+    return decodeBitmapByQt(data);
 }
 
 bool isPlainBitmapName(const QString& fileName)
@@ -224,7 +428,9 @@ QImage loadZcb(const QString& fileName, const Pump& pump)
         fail("Cannot open file " + fileName.toStdString());
     if (isPlainBitmapName(fileName))
         return decodeBitmap(file.readAll());
-    return decodeBitmap(inflateZcb(file, pump));
+    PictureStream picture;
+    inflateRequests(file, pump, nullptr, picture);
+    return picture.finish();
 }
 
 } // namespace ZcbLoader

@@ -35,7 +35,13 @@ QByteArray inflateZcb(QIODevice& source, const Pump& pump, int* requests = nullp
 
 // Decodes a complete bitmap file. No data gives an empty image; data that is not a bitmap file
 // throws "Bitmap image is not valid", data shorter than its headers promise "Stream read error".
+// Plain 24-bit bitmaps, which all the game's pictures are, are decoded here; every other kind by
+// Qt's bitmap reader.
 QImage decodeBitmap(QByteArrayView data);
+
+// Qt's bitmap reader alone, without the size checks: what decodeBitmap gives for every bitmap it
+// does not decode itself, and what its own decoding is checked against.
+QImage decodeBitmapByQt(QByteArrayView data);
 
 // Loads one picture file: a name whose extension is ".bmp" in any letter case is decoded as it is,
 // any other name is inflated first. "Cannot open file <name>" when the file cannot be opened.

@@ -10,6 +10,7 @@
 #include "ZLBImageLoader.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -151,6 +152,38 @@ int expectedRequests(qsizetype inflatedSize)
     return int((inflatedSize + ZcbLoader::RequestSize - 1) / ZcbLoader::RequestSize) + 1;
 }
 
+void putU32(QByteArray& bytes, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (8 * i));
+}
+
+// A 24-bit bitmap file written byte by byte, so that its layout is the test's choice: rows
+// bottom-up or top-down (negative height), `gap` bytes between the headers and the pixels, any
+// resolution. The pixels and the row padding are random.
+QByteArray handMadeTrueColour(int width, int height, bool topDown, int gap, qint32 dotsPerMeter,
+                              quint32 seed)
+{
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    const int pixelStart = 14 + 40 + gap;
+    QByteArray bytes(pixelStart + rowBytes * height, '\0');
+    QRandomGenerator random(seed);
+    for (qsizetype i = 14 + 40; i < bytes.size(); ++i)
+        bytes[i] = char(random.bounded(256));
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    putU32(bytes, 2, quint32(bytes.size()));
+    putU32(bytes, 10, quint32(pixelStart));
+    putU32(bytes, 14, 40);
+    putU32(bytes, 18, quint32(width));
+    putU32(bytes, 22, quint32(topDown ? -height : height));
+    bytes[26] = 1; // planes
+    bytes[28] = 24; // bits a pixel
+    putU32(bytes, 38, quint32(dotsPerMeter));
+    putU32(bytes, 42, quint32(dotsPerMeter / 2));
+    return bytes;
+}
+
 } // namespace
 
 class TestPictures : public QObject {
@@ -178,6 +211,8 @@ private slots:
     void generatedPictures_data();
     void generatedPictures();
     void generatedLogo();
+    void decodesAsQtDoes_data();
+    void decodesAsQtDoes();
 
 private:
     QTemporaryDir dir_;
@@ -598,6 +633,74 @@ void TestPictures::generatedLogo()
     const QImage logo = ZcbLoader::decodeBitmap(bytes);
     QCOMPARE(logo.size(), QSize(161, 36));
     QVERIFY(logo.colorCount() <= 16);
+}
+
+void TestPictures::decodesAsQtDoes_data()
+{
+    QTest::addColumn<QByteArray>("bitmap");
+
+    // Every row padding (widths 1 to 5), one pixel, a single row or column.
+    quint32 seed = 1;
+    for (int width : {1, 2, 3, 4, 5, 37})
+        for (int height : {1, 23})
+            for (bool topDown : {false, true})
+                QTest::addRow("%d x %d%s", width, height, topDown ? ", top-down" : "")
+                    << handMadeTrueColour(width, height, topDown, 0, 3780, seed++);
+    QTest::newRow("gap before the pixels") << handMadeTrueColour(19, 7, false, 10, 2835, 90);
+    QTest::newRow("no resolution") << handMadeTrueColour(19, 7, false, 0, 0, 91);
+    QTest::newRow("negative resolution") << handMadeTrueColour(19, 7, false, 0, -5, 92);
+    QByteArray offsetInHeader = handMadeTrueColour(19, 7, true, 0, 3780, 93);
+    putU32(offsetInHeader, 10, 20); // pixels start after the headers all the same
+    QTest::newRow("pixel offset inside the headers") << offsetInHeader;
+    QTest::newRow("written by Qt") << truecolourBitmap_;
+    // Rows of 2100 bytes: inflated in requests of 32768, many a row is split between two.
+    QTest::newRow("700 x 50") << handMadeTrueColour(700, 50, false, 3, 3780, 96);
+    QTest::newRow("700 x 50, top-down") << handMadeTrueColour(700, 50, true, 0, 3780, 97);
+
+    // What Qt refuses must be refused as well.
+    QByteArray twoPlanes = handMadeTrueColour(5, 5, false, 0, 0, 94);
+    twoPlanes[26] = 2;
+    QTest::newRow("two planes") << twoPlanes;
+    QByteArray runLength = handMadeTrueColour(5, 5, false, 0, 0, 95);
+    runLength[30] = 1;
+    QTest::newRow("run-length 24-bit") << runLength;
+
+    for (const char* name : {"Intro-p", "Intro-t", "Controls", "Start", "Pink_bg"}) {
+        QFile file(QStringLiteral(GLIMMET_RUN_DIR) + '/' + name + ".zcb");
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("the game's picture %s is missing", name);
+        QTest::addRow("the game's %s", name) << ZcbLoader::inflateZcb(file, {});
+    }
+}
+
+void TestPictures::decodesAsQtDoes()
+{
+    QFETCH(QByteArray, bitmap);
+
+    // Decoded from memory, as a ".bmp" file is, and while inflating, as a ".zcb" file is.
+    QImage ours;
+    QImage qts;
+    QImage streamed;
+    writeFile("Start.zcb", zlibCompress(bitmap, 6));
+    const QString ourError = errorOf([&] { ours = ZcbLoader::decodeBitmap(bitmap); });
+    const QString qtError = errorOf([&] { qts = ZcbLoader::decodeBitmapByQt(bitmap); });
+    const QString streamedError = errorOf([&] { streamed = ZcbLoader::loadZcb("Start.zcb", {}); });
+    QCOMPARE(ourError, qtError);
+    QCOMPARE(streamedError, qtError);
+    QVERIFY(streamed == ours);
+    QCOMPARE(ours.format(), qts.format());
+    QCOMPARE(ours.size(), qts.size());
+    QCOMPARE(ours.dotsPerMeterX(), qts.dotsPerMeterX());
+    QCOMPARE(ours.dotsPerMeterY(), qts.dotsPerMeterY());
+    QCOMPARE(ours.colorSpace(), qts.colorSpace());
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x)
+            if (ours.pixel(x, y) != qts.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("pixel %1, %2: %3 instead of %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(ours.pixel(x, y), 8, 16)
+                                     .arg(qts.pixel(x, y), 8, 16)));
 }
 
 QTEST_MAIN(TestPictures)

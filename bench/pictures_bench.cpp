@@ -3,6 +3,11 @@
 // against zlib's own one-shot inflate of the same file into a new buffer of the right size. Both
 // read the file from the page cache first.
 //
+// Both sides work in memory the C library keeps from one iteration to the next, so neither pays
+// for page faults: left to itself, glibc kept the reference's 336 KB buffer in its heap but gave
+// the loader's 448 KB image back to the kernel after every iteration, so that only the loader's
+// side paid for touching fresh memory (some 110 page faults a load, half a millisecond here).
+//
 //   glimmet_bench_pictures [--table] <run folder> [benchmark flags]
 
 #include "TableReporter.h"
@@ -16,6 +21,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <cstdlib>
 #include <memory>
 
@@ -40,9 +46,7 @@ void loadAsTheGame(benchmark::State& state, const QString& path)
     }
 }
 
-// The destination is allocated afresh for every inflate, as the loader's must be: writing into
-// memory touched for the first time costs page faults, which a buffer kept from one iteration to
-// the next would hide.
+// The destination is allocated afresh for every inflate, as the loader's is.
 // The loader's inflate alone: requests of 32768 bytes with the pump between them, no decoding.
 void inflateAsTheGame(benchmark::State& state, const QString& path)
 {
@@ -75,6 +79,9 @@ void zlibOneShot(benchmark::State& state, const QString& path, qsizetype inflate
 int main(int argc, char** argv)
 {
     const bool table = takeTableFlag(argc, argv);
+    // No allocation of the benchmark is served by its own mapping, and freed memory stays.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
     if (argc < 2 || argv[1][0] == '-') {

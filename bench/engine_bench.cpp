@@ -112,8 +112,7 @@ void landing(benchmark::State& state, const Cells& start)
         paints = game.host.paints;
         benchmark::DoNotOptimize(game.engine.Board.data());
     }
-    // Every pass of the gravity repaints each cell above a column's stack: the cells painted
-    // grow with the runs times the empty cells.
+    // Squares painted: each cleared cell, and each cell whose colour a fall changed.
     state.counters["paints"] = double(paints);
     state.counters["runs"] = runs;
     state.counters["cells"] = (points - 200 * bonuses) / 10;

@@ -1,6 +1,7 @@
 #include "GameEngine.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <initializer_list>
 #include <string>
@@ -149,7 +150,12 @@ void GameEngine::DrawCell(int column, int row, int color)
         return;
     host.paintFieldSquare(column * CellSize, row * CellSize, color == Empty ? Silver : Black,
                           cellColor(color));
-    cell(column, row) = color;
+    int& stored = cell(column, row);
+    if (clearingRuns > 0 && stored != color) {
+        markRunStartsAround(column, row);
+        columnsChanged |= std::uint32_t(1) << column;
+    }
+    stored = color;
 }
 
 void GameEngine::GameBoxPaint()
@@ -355,6 +361,8 @@ void GameEngine::StartGame()
     host.showPage(1);
     host.layoutField(settings.ColumnCount);
     Board.fill(Empty);  // all 20 columns, also those out of play
+    if (clearingRuns > 0)
+        markEveryRunStart();
     GameBoxPaint();
     AddScore(0);
     AddLives(0);
@@ -512,27 +520,97 @@ bool GameEngine::ClearFirstRun()
 
 void GameEngine::ClearAllRuns()
 {
-    // Each clear lets the board fall, so chains are found by the next scan from the top.
-    while (ClearFirstRun()) {
+    // Each clear lets the board fall, and the next run is the first one a scan from the top-left
+    // corner meets, as ClearFirstRun finds it. A place where a scan found no run keeps having
+    // none until one of the three cells to its right or below it changes, so after the first
+    // scan only the places next to changed cells (DrawCell marks them) are looked at again: on
+    // a board of chains that is a few dozen places a clear instead of the whole well.
+    struct Depth {
+        int& count;
+        explicit Depth(int& c) : count(c) { ++count; }
+        ~Depth() { --count; }
+    } depth(clearingRuns);
+    markEveryRunStart();
+    while (clearFirstRunOfMarked()) {
     }
+}
+
+void GameEngine::markEveryRunStart()
+{
+    columnsKnown = false;
+    runStartsToCheck.fill((std::uint32_t(1) << settings.ColumnCount) - 1);
+}
+
+void GameEngine::markRunStartsAround(int column, int row)
+{
+    // Runs to the right through this cell start up to two columns to its left, runs downwards
+    // up to two rows above it.
+    runStartsToCheck[std::size_t(row)] |= (std::uint32_t(7) << column) >> 2;
+    for (int above = std::max(0, row - 2); above < row; ++above)
+        runStartsToCheck[std::size_t(above)] |= std::uint32_t(1) << column;
+}
+
+bool GameEngine::clearFirstRunOfMarked()
+{
+    // The marked places in the order a scan meets them: row by row, left to right.
+    for (int row = 0; row < Rows; ++row) {
+        std::uint32_t& marked = runStartsToCheck[std::size_t(row)];
+        while (marked != 0) {
+            const int column = std::countr_zero(marked);
+            if (cell(column, row) != Empty
+                && (TryClearRun(column, row, 1, 0) || TryClearRun(column, row, 0, 1)))
+                return true;  // the clear marked the place again: its cells changed
+            marked &= marked - 1;
+        }
+    }
+    return false;
 }
 
 void GameEngine::CompactBoard()
 {
-    bool occupied = false;
+    // Inside ClearAllRuns every column but those its last clear changed has already fallen.
+    const bool changedOnly = clearingRuns > 0 && columnsKnown;
     for (int x = 0; x < settings.ColumnCount; ++x) {
-        int gap = 0;
-        for (int y = Rows - 1; y >= 0; --y) {
-            if (cell(x, y) != Empty)
-                occupied = true;
-            while (y - gap >= 0 && cell(x, y - gap) == Empty)
-                ++gap;
-            // A source cell is not emptied here: a later step of the same walk overwrites it.
-            if (y - gap < 0)
-                DrawCell(x, y, Empty);
-            else if (gap > 0)
-                DrawCell(x, y, cell(x, y - gap));
+        const std::uint32_t bit = std::uint32_t(1) << x;
+        if (changedOnly && !(columnsChanged & bit))
+            continue;
+        // The column's cells fall to its bottom in their order, and the cells above them are
+        // emptied. Only a square whose colour changes is painted: painting the same colour again
+        // shows nothing new, and on a board of chains it would be most of the landing's work.
+        const int* column = &Board[std::size_t(x) * Rows];
+        // The settled stack at the bottom stays; a column with nothing above its first gap has
+        // nothing to fall.
+        int to = Rows - 1;
+        while (to >= 0 && column[to] != Empty)
+            --to;
+        int y = to;
+        while (y >= 0 && column[y] == Empty)
+            --y;
+        if (to < Rows - 1 || y >= 0)
+            columnsOccupied |= bit;
+        else
+            columnsOccupied &= ~bit;
+        if (y < 0)
+            continue;
+        for (; y >= 0; --y) {
+            const int color = column[y];
+            if (color == Empty)
+                continue;
+            // `to` never passes `y`, so no cell is written before it has been read.
+            if (column[to] != color)
+                DrawCell(x, to, color);
+            --to;
         }
+        // The cells the fall left are emptied.
+        for (; to >= 0; --to)
+            if (column[to] != Empty)
+                DrawCell(x, to, Empty);
+    }
+    const std::uint32_t inPlay = (std::uint32_t(1) << settings.ColumnCount) - 1;
+    const bool occupied = (columnsOccupied & inPlay) != 0;
+    if (clearingRuns > 0) {
+        columnsKnown = true;
+        columnsChanged = 0;
     }
     if (!occupied) {
         AddScore(200);

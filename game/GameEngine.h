@@ -89,8 +89,24 @@ public:
     std::int32_t LastKey = 0;
 
 private:
+    // ClearAllRuns looks again only where a run may have appeared: a word per row, a bit per
+    // column, set for a cell whose run to the right or downwards has not been looked for since
+    // a cell of it last changed. Kept while ClearAllRuns runs.
+    using CellBits = std::array<std::uint32_t, Rows>;
+    static_assert(Columns <= 32);
+    void markRunStartsAround(int column, int row);
+    void markEveryRunStart();
+    bool clearFirstRunOfMarked();
+
     GameHost& host;
     Settings& settings;
     std::mt19937 generator;
     bool inTick = false;
+    int clearingRuns = 0;  // ClearAllRuns calls under way (a host callback may nest one)
+    CellBits runStartsToCheck{};
+    // While ClearAllRuns runs, after its first fall: the columns whose cells changed since the
+    // last fall, and those holding any cell, so that a fall looks at the changed columns only.
+    bool columnsKnown = false;
+    std::uint32_t columnsChanged = 0;
+    std::uint32_t columnsOccupied = 0;
 };

@@ -7,12 +7,87 @@
 
 #include <QTest>
 
+#include <array>
+#include <random>
+#include <vector>
+
+namespace {
+
+// The landing's rules written as plainly as they can be, on a board of their own: scan row by
+// row from the top-left corner for the first run of three (to the right before downwards),
+// clear it to its end, let every column fall, and scan again from the corner until no run is
+// left; then one more fall. A fall that finds the well empty earns 200 and tune 3.
+struct PlainRules {
+    std::array<int, GameEngine::Columns * GameEngine::Rows> board{};
+    int columns = 0;
+    int score = 0;
+    std::vector<int> tunes;
+
+    int& at(int c, int r) { return board[std::size_t(c * GameEngine::Rows + r)]; }
+
+    bool clearRun(int c, int r, int dc, int dr)
+    {
+        if (c + 2 * dc >= columns || r + 2 * dr >= GameEngine::Rows)
+            return false;
+        const int color = at(c, r);
+        if (at(c + dc, r + dr) != color || at(c + 2 * dc, r + 2 * dr) != color)
+            return false;
+        int cleared = 0;
+        for (; c < columns && r < GameEngine::Rows && at(c, r) == color; c += dc, r += dr) {
+            at(c, r) = -1;
+            ++cleared;
+        }
+        score += 10 * cleared;
+        tunes.push_back(cleared == 3 ? 1 : 2);
+        fall();
+        return true;
+    }
+
+    void fall()
+    {
+        bool any = false;
+        for (int c = 0; c < columns; ++c) {
+            std::vector<int> stack;
+            for (int r = GameEngine::Rows - 1; r >= 0; --r)
+                if (at(c, r) != -1)
+                    stack.push_back(at(c, r));
+            any = any || !stack.empty();
+            for (int r = GameEngine::Rows - 1, i = 0; r >= 0; --r, ++i)
+                at(c, r) = i < int(stack.size()) ? stack[std::size_t(i)] : -1;
+        }
+        if (!any) {
+            score += 200;
+            tunes.push_back(3);
+        }
+    }
+
+    bool clearFirstRun()
+    {
+        for (int r = 0; r < GameEngine::Rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                if (at(c, r) != -1 && (clearRun(c, r, 1, 0) || clearRun(c, r, 0, 1)))
+                    return true;
+        return false;
+    }
+
+    void landing()
+    {
+        while (clearFirstRun()) {
+        }
+        fall();
+    }
+};
+
+} // namespace
+
 class TestMatching : public QObject {
     Q_OBJECT
 
 private slots:
     void clearAllRuns_data();
     void clearAllRuns();
+    void landingKeepsThePlainRules_data();
+    void landingKeepsThePlainRules();
     void columnsCloseUpInOrder();
     void emptiedWellEarnsTheBonusTwice();
     void landingWithoutAClearEarnsNoBonus();
@@ -61,6 +136,10 @@ void TestMatching::clearAllRuns_data()
     QTest::newRow("chain of three")
         << 5 << QStringList{".Y...", "YRY..", "R.R..", "AAAW."}
         << QStringList{".....", ".....", ".....", "...W."} << 90 << QList<int>{1, 1, 1};
+    // The second clear empties the well: its fall earns the bonus, the first one's did not.
+    QTest::newRow("chain that empties the well")
+        << 5 << QStringList{"RRR..", "YYY.."} << QStringList{".....", "....."} << 260
+        << QList<int>{1, 1, 3};
     QTest::newRow("other colours only") << 5 << QStringList{"YARYA", "ARYAR"}
                                         << QStringList{"YARYA", "ARYAR"} << 0 << QList<int>{};
 }
@@ -107,6 +186,57 @@ void TestMatching::columnsCloseUpInOrder()
     // Cells that do not move are not repainted.
     for (const auto& square : rig.host.fieldPaints)
         QVERIFY(!(square.top == 21 * 15 && (square.left == 0 || square.left == 45)));
+}
+
+void TestMatching::landingKeepsThePlainRules_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("colors");
+    QTest::addColumn<int>("gapPercent"); // chance of an empty cell below the top of a column
+
+    for (int columns : {5, 10, 15, 20}) {
+        QTest::addRow("%d columns, 3 colours, settled", columns) << columns << 3 << 0;
+        QTest::addRow("%d columns, 3 colours, with gaps", columns) << columns << 3 << 20;
+        QTest::addRow("%d columns, 6 colours, with gaps", columns) << columns << 6 << 10;
+        QTest::addRow("%d columns, 2 colours, full", columns) << columns << 2 << -1;
+    }
+}
+
+void TestMatching::landingKeepsThePlainRules()
+{
+    // Random boards, many of them long chains: the engine's landing (which looks again only
+    // where cells changed) must clear the same runs in the same order as the plain scan.
+    QFETCH(int, columns);
+    QFETCH(int, colors);
+    QFETCH(int, gapPercent);
+
+    std::mt19937 random(std::uint32_t(columns * 1000 + colors * 100 + gapPercent + 1));
+    for (int trial = 0; trial < 300; ++trial) {
+        EngineRig rig(columns);
+        PlainRules plain;
+        plain.columns = columns;
+        plain.board.fill(-1);
+        for (int c = 0; c < columns; ++c) {
+            const bool full = gapPercent < 0;
+            const int top = full ? 0 : int(random() % (GameEngine::Rows + 1));
+            for (int r = top; r < GameEngine::Rows; ++r)
+                if (full || int(random() % 100) >= gapPercent)
+                    plain.at(c, r) = int(random() % unsigned(colors));
+        }
+        rig.engine.Board = plain.board;
+        rig.engine.GameBoxPaint();
+        rig.host.clearRecords();
+
+        rig.engine.ClearAllRuns();
+        rig.engine.CompactBoard();
+        plain.landing();
+
+        const QByteArray where = "trial " + QByteArray::number(trial);
+        QVERIFY2(rig.engine.Board == plain.board, where);
+        QVERIFY2(rig.engine.FScore == plain.score, where);
+        QVERIFY2(rig.host.tunes == plain.tunes, where);
+        QVERIFY2(rig.fieldShowsBoard(), where);
+    }
 }
 
 void TestMatching::emptiedWellEarnsTheBonusTwice()

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the bitmap decoder, as a ".bmp" picture file or as what a ".zcb" file
 // inflated to: the header checks that refuse pixel data shorter than the headers promise, then
 // the decoder (the game's own for plain 24-bit bitmaps, Qt's reader for the rest). Whatever the
-// game's decoder gives must be what Qt's reader gives for the same bytes, pixel for pixel.
+// game's own decoder gives must be what Qt's reader gives for the same bytes, pixel for pixel.
 // Random deflate data seldom inflates to a bitmap header, so the decoder has a target of its own.
 
 #include "GlimmetError.h"
@@ -43,7 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
         if ((size == 0) != image.isNull())
             std::abort();
-        if (!image.isNull())
+        // Only where the game decodes itself: Qt's reader leaves the pixels that run-length data
+        // skips undefined, so two of its own decodings need not agree.
+        if (!image.isNull()
+            && ZcbLoader::decodesItself(
+                QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size))))
             compareWithQt(image, data, size);
     } catch (const GlimmetError& error) {
         const char* message = error.what();

@@ -383,6 +383,11 @@ QByteArray inflateZcb(QIODevice& source, const Pump& pump, int* requests)
     return std::move(whole.bytes());
 }
 
+bool decodesItself(QByteArrayView header)
+{
+    return TrueColourDecoder::forHeader(header).has_value();
+}
+
 QImage decodeBitmapByQt(QByteArrayView data)
 {
     QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());

@@ -39,6 +39,10 @@ QByteArray inflateZcb(QIODevice& source, const Pump& pump, int* requests = nullp
 // Qt's bitmap reader.
 QImage decodeBitmap(QByteArrayView data);
 
+// Whether decodeBitmap decodes the bitmap beginning with `header` itself rather than through
+// Qt's reader.
+bool decodesItself(QByteArrayView header);
+
 // Qt's bitmap reader alone, without the size checks: what decodeBitmap gives for every bitmap it
 // does not decode itself, and what its own decoding is checked against.
 QImage decodeBitmapByQt(QByteArrayView data);

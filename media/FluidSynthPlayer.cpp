@@ -1,5 +1,7 @@
 #include "FluidSynthPlayer.h"
 
+#include "MidiPresets.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -110,7 +112,8 @@ struct FluidSynthPlayer::Engine {
     fluid_synth_t* synth = nullptr;
     fluid_audio_driver_t* driver = nullptr;
     QByteArray driverName;  // the audio driver that started, made again by that name
-    QString soundFont;
+    QStringList soundFonts;  // loaded, in the order they were loaded
+    int nextPlace = 0;       // the SoundFont place to try after those already tried
 
     ~Engine()
     {
@@ -236,6 +239,7 @@ void FluidSynthPlayer::open()
         fail(NotMidiFile);
     if (!startEngine())
         fail(NoOutputDevice);
+    loadPresetsFor(bytes);
     m_midi = std::move(bytes);
     m_open = true;
     m_error = NoError;
@@ -364,7 +368,12 @@ bool FluidSynthPlayer::rendering() const
 
 QString FluidSynthPlayer::soundFont() const
 {
-    return m_engine ? m_engine->soundFont : QString();
+    return m_engine && !m_engine->soundFonts.isEmpty() ? m_engine->soundFonts.first() : QString();
+}
+
+QStringList FluidSynthPlayer::soundFonts() const
+{
+    return m_engine ? m_engine->soundFonts : QStringList();
 }
 
 bool FluidSynthPlayer::startEngine()
@@ -416,24 +425,55 @@ bool FluidSynthPlayer::startEngine()
     if (!engine->driver)
         return false;
 
-    for (const QString& place : m_options.soundFontPlaces) {
-        const QString path = findSoundFont({place});
-        const QByteArray encoded = QFile::encodeName(path);
-        // Only real SoundFonts go to the loaders; others make them complain on stderr.
-        if (!path.isEmpty() && fluid_is_soundfont(encoded.constData())
-            && fluid_synth_sfload(engine->synth, encoded.constData(), 1)
-                   != FLUID_FAILED) {
-            engine->soundFont = path;
-            break;
-        }
-    }
-    if (engine->soundFont.isEmpty())
+    if (!loadNextSoundFont(*engine))
         return false;
-    // Reading the SoundFont leaves its file buffers freed on the heap: give them back.
-    malloc_trim(0);
-    qCDebug(lcMusic) << "audio through" << engine->driverName << "with" << engine->soundFont;
+    qCDebug(lcMusic) << "audio through" << engine->driverName << "with" << engine->soundFonts;
     m_engine = std::move(engine);
     return true;
+}
+
+bool FluidSynthPlayer::loadNextSoundFont(Engine& engine)
+{
+    const QStringList& places = m_options.soundFontPlaces;
+    while (engine.nextPlace < places.size()) {
+        const QString path = findSoundFont({places[engine.nextPlace++]});
+        if (path.isEmpty() || engine.soundFonts.contains(path))
+            continue;
+        const QByteArray encoded = QFile::encodeName(path);
+        // Only real SoundFonts go to the loaders; others make them complain on stderr.
+        if (fluid_is_soundfont(encoded.constData())
+            && fluid_synth_sfload(engine.synth, encoded.constData(), 1) != FLUID_FAILED) {
+            engine.soundFonts << path;
+            // Reading a SoundFont leaves its file buffers freed on the heap: give them back.
+            malloc_trim(0);
+            return true;
+        }
+    }
+    return false;
+}
+
+void FluidSynthPlayer::loadPresetsFor(const QByteArray& midi)
+{
+    // The game's own SoundFont has only the presets of the game's tunes; a tune that plays
+    // others (a player's own piece put in place of one) gets the next SoundFont that loads,
+    // a General MIDI one, on top.
+    const std::set<MidiPreset> played =
+        presetsPlayed(reinterpret_cast<const unsigned char*>(midi.constData()), std::size_t(midi.size()));
+    auto covered = [this](const MidiPreset& preset) {
+        for (int i = 0; i < fluid_synth_sfcount(m_engine->synth); ++i) {
+            fluid_sfont_t* font = fluid_synth_get_sfont(m_engine->synth, i);
+            if (font && fluid_sfont_get_preset(font, preset.first, preset.second))
+                return true;
+        }
+        return false;
+    };
+    for (const MidiPreset& preset : played) {
+        if (covered(preset))
+            continue;
+        qCDebug(lcMusic) << "no preset for bank" << preset.first << "program" << preset.second;
+        if (!loadNextSoundFont(*m_engine))
+            return;  // nothing more to try: FluidSynth plays what it can
+    }
 }
 
 bool FluidSynthPlayer::startDriver()
@@ -500,7 +540,8 @@ QStringList FluidSynthPlayer::defaultSoundFontPlaces()
     QStringList places = {shared + QStringLiteral("/default-GM.sf2"), shared};
     if (QCoreApplication::instance()) {
         const QString own = QCoreApplication::applicationDirPath();
-        places << own + QStringLiteral("/Glimmet.sf2") << own;
+        places.prepend(own + QStringLiteral("/Glimmet.sf2"));
+        places << own;
     }
     return places;
 }

@@ -25,7 +25,8 @@ class FluidSynthPlayer : public MidiPlayer {
 public:
     struct Options {
         // Where the SoundFont is looked for, in order: a file, or a folder standing for any
-        // *.sf2 in it (by name). The first that loads is used.
+        // *.sf2 in it (by name). The first that loads is used; when a piece plays presets it
+        // lacks, the next that loads is added.
         QStringList soundFontPlaces = defaultSoundFontPlaces();
         // Audio drivers to try in order; an empty name is FluidSynth's default.
         // The sound server first: FluidSynth's default here is ALSA, whose configuration costs
@@ -66,9 +67,13 @@ public:
     bool rendering() const;
     // The SoundFont in use; empty before the first open, or when none could be loaded.
     QString soundFont() const;
+    // All SoundFonts loaded: the first, then those loaded for a piece that plays presets the
+    // ones before did not have.
+    QStringList soundFonts() const;
 
-    // /usr/share/sounds/sf2/default-GM.sf2, the other SoundFonts of that folder, then
-    // Glimmet.sf2 and any other SoundFont beside the executable.
+    // The game's own Glimmet.sf2 beside the executable (the presets of its tunes), then
+    // /usr/share/sounds/sf2/default-GM.sf2, the other SoundFonts of that folder, and any other
+    // SoundFont beside the executable.
     static QStringList defaultSoundFontPlaces();
     static QString findSoundFont(const QStringList& places);
 
@@ -90,6 +95,8 @@ private:
 
     void fail(int code);
     bool startEngine();
+    bool loadNextSoundFont(Engine& engine);
+    void loadPresetsFor(const QByteArray& midi);
     bool startDriver();
     void releaseDriverWhenIdle();
     void retire(std::unique_ptr<Playing> playing);

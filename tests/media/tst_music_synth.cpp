@@ -7,6 +7,7 @@
 
 #include "FluidSynthPlayer.h"
 #include "LazyMidiPlayer.h"
+#include "MidiPresets.h"
 #include "MusicCues.h"
 #include "Settings.h"
 
@@ -77,6 +78,32 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+using Presets = QList<QPair<int, int>>;  // (bank, program)
+
+// A Standard MIDI File of the given tracks, each a run of events in hexadecimal.
+QByteArray midiFile(const QList<QByteArray>& tracks)
+{
+    QByteArray out = QByteArray::fromHex("4d546864 00000006 0001") + char(0) + char(tracks.size())
+                     + QByteArray::fromHex("01e0");
+    for (const QByteArray& events : tracks) {
+        const QByteArray body = QByteArray::fromHex(events);
+        out += "MTrk";
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += char(body.size() >> shift);
+        out += body;
+    }
+    return out;
+}
+
+QString gameSoundFont()
+{
+    return QStringLiteral(GLIMMET_RUN_DIR "/Glimmet.sf2");
+}
+
+#define REQUIRE_GAME_SOUNDFONT()                                                                \
+    if (!QFileInfo::exists(gameSoundFont()))                                                    \
+        QSKIP("The build found no General MIDI SoundFont to make the game's own from");
+
 }  // namespace
 
 class TestMusicSynth : public QObject {
@@ -91,6 +118,11 @@ private slots:
     void noOutputDevice();
     void soundFontSearch_data();
     void soundFontSearch();
+    void presetsPlayed_data();
+    void presetsPlayed();
+    void gameSoundFontSoundsTheSame_data();
+    void gameSoundFontSoundsTheSame();
+    void foreignTuneGetsTheGeneralMidiSoundFont();
     void playsLiveThroughAnAudioDriver();
     void audioDriverGoesWhenIdleAndComesBack();
     void synthesizerModuleLoadsAtTheFirstOpen();
@@ -239,13 +271,13 @@ void TestMusicSynth::soundFontSearch_data()
     QTest::newRow("then any SoundFont of the folder")
         << QStringList{"shared/TimGM6mb.sf2", "shared/notes.txt"}
         << QStringList{"shared/default-GM.sf2", "shared"} << "shared/TimGM6mb.sf2";
-    QTest::newRow("then the game's own")
-        << QStringList{"game/Glimmet.sf2", "game/Another.sf2"}
-        << QStringList{"shared/default-GM.sf2", "shared", "game/Glimmet.sf2", "game"}
+    QTest::newRow("the game's own before the shared ones")
+        << QStringList{"game/Glimmet.sf2", "game/Another.sf2", "shared/default-GM.sf2"}
+        << QStringList{"game/Glimmet.sf2", "shared/default-GM.sf2", "shared", "game"}
         << "game/Glimmet.sf2";
     QTest::newRow("or any beside the game")
         << QStringList{"game/Another.sf2"}
-        << QStringList{"shared/default-GM.sf2", "shared", "game/Glimmet.sf2", "game"}
+        << QStringList{"game/Glimmet.sf2", "shared/default-GM.sf2", "shared", "game"}
         << "game/Another.sf2";
     QTest::newRow("none") << QStringList{"game/readme.txt"}
                           << QStringList{"shared", "game/Glimmet.sf2", "game"} << QString();
@@ -272,6 +304,104 @@ void TestMusicSynth::soundFontSearch()
         absolute << dir.filePath(place);
     QCOMPARE(FluidSynthPlayer::findSoundFont(absolute),
              found.isEmpty() ? QString() : QFileInfo(dir.filePath(found)).absoluteFilePath());
+}
+
+void TestMusicSynth::presetsPlayed_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Presets>("presets");
+
+    // Each event is its delta time, then the event; "00 ff2f00" ends a track.
+    QTest::newRow("a program, then its notes")
+        << midiFile({"00 c028  00 904064  10 804000  00 ff2f00"}) << Presets{{0, 40}};
+    QTest::newRow("notes before any program change play program 0")
+        << midiFile({"00 904064  00 c02a  00 904064  00 ff2f00"}) << Presets{{0, 0}, {0, 42}};
+    QTest::newRow("a program that plays no note is not wanted")
+        << midiFile({"00 c130  00 c005  00 904064  00 ff2f00"}) << Presets{{0, 5}};
+    QTest::newRow("the percussion channel plays the drum kit")
+        << midiFile({"00 992464  00 c919  00 992664  00 ff2f00"}) << Presets{{128, 0}, {128, 25}};
+    QTest::newRow("a note-on of velocity 0 is a note-off")
+        << midiFile({"00 c007  00 904000  00 ff2f00"}) << Presets{};
+    // The program change repeated by running status across a meta and a system exclusive event.
+    QTest::newRow("running status over meta and system exclusive events")
+        << midiFile({"00 c00b  00 904064  00 c00c  00 ff0103414243  00 f0037e7ff7  10 0d  "
+                     "00 904064  00 ff2f00"})
+        << Presets{{0, 11}, {0, 13}};
+    QTest::newRow("each track keeps its own running status, channels their programs")
+        << midiFile({"00 c10c  00 914064", "00 c220  00 924064  10 4264"})
+        << Presets{{0, 12}, {0, 32}};
+    QTest::newRow("cut inside an event: what came before counts")
+        << midiFile({"00 c009  00 904064  00 c010  00 90"}).chopped(1) << Presets{{0, 9}};
+    QTest::newRow("a length running past the end")
+        << midiFile({"00 c009  00 904064  00 ff01ffffff7f"}) << Presets{{0, 9}};
+    QTest::newRow("not a MIDI file") << QByteArray("RIFF....WAVEfmt ") << Presets{};
+}
+
+void TestMusicSynth::presetsPlayed()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Presets, presets);
+
+    Presets found;
+    for (const MidiPreset& preset :
+         ::presetsPlayed(reinterpret_cast<const unsigned char*>(file.constData()),
+                         std::size_t(file.size())))
+        found.append({preset.first, preset.second});
+    QCOMPARE(found, presets);
+}
+
+void TestMusicSynth::gameSoundFontSoundsTheSame_data()
+{
+    QTest::addColumn<int>("tune");
+    for (int tune = 1; tune <= 6; ++tune)
+        QTest::addRow("tune %d", tune) << tune;
+}
+
+void TestMusicSynth::gameSoundFontSoundsTheSame()
+{
+    // The game's SoundFont keeps only what its tunes play: rendered with it, each tune is the
+    // same to the last sample as with the General MIDI SoundFont it was taken from.
+    QFETCH(int, tune);
+    REQUIRE_GAME_SOUNDFONT();
+
+    const auto own = FluidSynthPlayer::render(tunePath(tune), gameSoundFont());
+    const auto general = FluidSynthPlayer::render(tunePath(tune), QStringLiteral(GLIMMET_GM_SOUNDFONT));
+    QCOMPARE(own.error, QString());
+    QCOMPARE(general.error, QString());
+    QVERIFY(rms(general.left.data(), qint64(general.left.size())) > 0.001);
+    QCOMPARE(own.left.size(), general.left.size());
+    QVERIFY(own.left == general.left);
+    QVERIFY(own.right == general.right);
+}
+
+void TestMusicSynth::foreignTuneGetsTheGeneralMidiSoundFont()
+{
+    // A tune that plays what the game's SoundFont lacks (a player's own piece in place of one of
+    // the game's) gets the General MIDI SoundFont as well; the game's tunes never load it.
+    REQUIRE_GAME_SOUNDFONT();
+    QTemporaryDir dir;
+    FluidSynthPlayer::Options options;
+    options.soundFontPlaces = {gameSoundFont(), QStringLiteral(GLIMMET_GM_SOUNDFONT)};
+    options.audioDrivers = {"file"};
+    options.settings.insert("audio.file.name", dir.filePath("out.raw"));
+    FluidSynthPlayer player(options);
+
+    for (int tune = 1; tune <= 6; ++tune) {
+        player.setFileName(tunePath(tune));
+        player.open();
+        player.close();
+    }
+    QCOMPARE(player.soundFonts(), QStringList{gameSoundFont()});
+
+    const QString piano = dir.filePath("piano.mid");
+    writeFile(piano, midiFile({"00 c000  00 903c64  60 803c00  00 ff2f00"}));
+    player.setFileName(piano);
+    player.open();
+    QCOMPARE(player.soundFonts(),
+             (QStringList{gameSoundFont(), QFileInfo(GLIMMET_GM_SOUNDFONT).absoluteFilePath()}));
+    player.play();
+    QCOMPARE(player.error(), 0);
+    QVERIFY(waitUntil([&] { return player.activeVoices() > 0; }, 2000) >= 0);
 }
 
 void TestMusicSynth::playsLiveThroughAnAudioDriver()

@@ -416,6 +416,10 @@ void playOnce(XScreen& screen, const std::string& folder, const std::vector<std:
     out.rss.add(rssMiB(game.pid));
     const std::string window = id(started.window);
     if (startUpOnly) {
+        // A game start asks for the first tune.
+        xdotool("windowfocus --sync " + window + " key Return");
+        std::this_thread::sleep_for(2s);
+        out.rssAfterTune.add(rssMiB(game.pid));
         kill(game.pid, SIGTERM);  // the game closes its window as on any close
         if (!game.exitedWithin(10s))
             throw Failure("the game did not end after SIGTERM");

@@ -10,9 +10,10 @@
 # - the engine's landing, move, turn and colour cycle (Google Benchmark);
 # - each picture of the run folder, loaded as the game loads it, against zlib's one-shot inflate.
 #
-#   tools/bench.sh [--quick] [--soak]
+#   tools/bench.sh [--quick] [--soak] [--start-up N]
 #
-# --quick takes fewer runs; --soak adds the long soak (100000 landings, every one checked).
+# --quick takes fewer runs; --soak adds the long soak (100000 landings, every one checked);
+# --start-up N measures only start-up and memory, in N runs of the game and the floor in turn.
 # The game runs from a copy of the run folder with its own settings file, on a display of its
 # own; only processes this script started are ended.
 set -euo pipefail
@@ -20,17 +21,24 @@ cd "$(dirname "$0")/.."
 
 quick=0
 soak=0
-for arg in "$@"; do
-  case $arg in
+startup=0
+while [[ $# -gt 0 ]]; do
+  case $1 in
     --quick) quick=1 ;;
     --soak) soak=1 ;;
-    *) echo "usage: tools/bench.sh [--quick] [--soak]" >&2; exit 2 ;;
+    --start-up) startup=${2:-}; shift
+      [[ $startup =~ ^[1-9][0-9]*$ ]] || { echo "--start-up needs a number of runs" >&2; exit 2; } ;;
+    *) echo "usage: tools/bench.sh [--quick] [--soak] [--start-up N]" >&2; exit 2 ;;
   esac
+  shift
 done
 if [[ $quick -eq 1 ]]; then
   runs=2 idle=1 reps=3
 else
   runs=5 idle=3 reps=10
+fi
+if [[ $startup -gt 0 ]]; then
+  runs=$startup idle=0
 fi
 
 tools/deps.sh bench
@@ -101,6 +109,16 @@ echo "Machine: $(nproc) cores, ${model:-unknown CPU}, $(free -g | awk '/^Mem:/ {
 echo
 echo "| measure | game | reference | ratio | target |"
 echo "|---|---|---|---|---|"
+if [[ $startup -gt 0 ]]; then
+  if [[ ${#sound[@]} -gt 0 ]]; then
+    output=("${sound[@]}") label="sound server"
+  else
+    output=("${nosound[@]}") label="no sound output"
+  fi
+  "$bin/glimmet_bench_desktop" --game "$work/game" --floor "$bin/glimmet_bench_floor" \
+    --runs "$runs" --idle-runs 0 "${output[@]}" --label "$label" | grep -v 'idle CPU\|shown for'
+  exit 0
+fi
 if [[ ${#sound[@]} -gt 0 ]]; then
   "$bin/glimmet_bench_desktop" --game "$work/game" --floor "$bin/glimmet_bench_floor" \
     --runs "$runs" --idle-runs "$idle" "${sound[@]}" --label "sound server"

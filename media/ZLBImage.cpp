@@ -137,16 +137,12 @@ void TZLBImage::paintEvent(QPaintEvent*)
     // and sharp at any pixel ratio.
     const qreal ratio = devicePixelRatioF();
     const QSize target(qRound(width() * ratio), qRound(height() * ratio));
-    const QImage& shown = shownPicture();
-    if (shown.size() == target) {
-        // Nothing to stretch: the picture is drawn as it is, without a copy of it kept.
-        scaled_ = QPixmap();
-        painter.drawImage(rect(), shown);
-        return;
-    }
     if (scaled_.isNull() || scaled_.size() != target || scaled_.devicePixelRatio() != ratio) {
+        const QImage& shown = shownPicture();
         scaled_ = QPixmap::fromImage(
-            shown.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            shown.size() == target
+                ? shown
+                : shown.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         scaled_.setDevicePixelRatio(ratio);
     }
     painter.drawPixmap(QPoint(0, 0), scaled_);

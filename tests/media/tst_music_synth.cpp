@@ -412,6 +412,8 @@ void TestMusicSynth::playsLiveThroughAnAudioDriver()
     QTemporaryDir dir;
     const QString output = dir.filePath("out.raw");
     FluidSynthPlayer::Options options;
+    // The SoundFont the game plays with, when the build made it.
+    options.soundFontPlaces.prepend(gameSoundFont());
     options.audioDrivers = {"file"};
     options.settings.insert("audio.file.name", output);
     options.settings.insert("audio.file.type", "raw");

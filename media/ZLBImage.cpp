@@ -1,10 +1,12 @@
 #include "ZLBImage.h"
 
+#include <QBitmap>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -20,12 +22,16 @@ ZcbLoader::Pump& pumpSlot()
     return pump;
 }
 
-// The picture with every pixel of the transparent colour made fully transparent. That colour is
-// the bottom-left pixel's, or white for a two-colour picture.
+// The transparent colour: the bottom-left pixel's, or white for a two-colour picture.
+QRgb keyColour(const QImage& picture)
+{
+    return picture.depth() == 1 ? qRgb(255, 255, 255) : picture.pixel(0, picture.height() - 1);
+}
+
+// The picture with every pixel of the transparent colour made fully transparent.
 QImage keyOut(const QImage& picture)
 {
-    const QRgb key = picture.depth() == 1 ? qRgb(255, 255, 255)
-                                          : picture.pixel(0, picture.height() - 1);
+    const QRgb key = keyColour(picture);
     QImage keyed = picture.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < keyed.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
@@ -35,6 +41,28 @@ QImage keyOut(const QImage& picture)
         }
     }
     return keyed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The pixels that are not of the transparent colour: what a transparent picture shows. Far
+// smaller than a keyed copy of the picture, and the picture drawn through it is the same.
+QRegion shownArea(const QImage& picture)
+{
+    const QRgb key = keyColour(picture) & 0x00ffffff;
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    QImage mask(picture.size(), QImage::Format_MonoLSB);
+    mask.setColorCount(2);
+    mask.setColor(0, qRgb(255, 255, 255));
+    mask.setColor(1, qRgb(0, 0, 0));
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        uchar* bits = mask.scanLine(y);
+        std::fill(bits, bits + mask.bytesPerLine(), uchar(0));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if ((line[x] & 0x00ffffff) != key)
+                bits[x >> 3] |= uchar(1u << (x & 7));
+        }
+    }
+    return QRegion(QBitmap::fromImage(mask));
 }
 
 } // namespace
@@ -108,19 +136,11 @@ QSize TZLBImage::sizeHint() const
 
 void TZLBImage::pictureChanged()
 {
-    keyed_ = QImage();
+    shownArea_.reset();
     scaled_ = QPixmap();
     update();
 }
 
-const QImage& TZLBImage::shownPicture()
-{
-    if (!transparent_)
-        return picture_;
-    if (keyed_.isNull())
-        keyed_ = keyOut(picture_);
-    return keyed_;
-}
 
 void TZLBImage::paintEvent(QPaintEvent*)
 {
@@ -130,7 +150,12 @@ void TZLBImage::paintEvent(QPaintEvent*)
     if (!stretch_) {
         // One picture pixel per layout pixel; on a high-density screen the pixels are repeated,
         // not blurred.
-        painter.drawImage(QPoint(0, 0), shownPicture());
+        if (transparent_) {
+            if (!shownArea_)
+                shownArea_ = shownArea(picture_);
+            painter.setClipRegion(*shownArea_);
+        }
+        painter.drawImage(QPoint(0, 0), picture_);
         return;
     }
     // Scale once to the device pixels the control covers, so the stretched picture is smooth
@@ -138,7 +163,7 @@ void TZLBImage::paintEvent(QPaintEvent*)
     const qreal ratio = devicePixelRatioF();
     const QSize target(qRound(width() * ratio), qRound(height() * ratio));
     if (scaled_.isNull() || scaled_.size() != target || scaled_.devicePixelRatio() != ratio) {
-        const QImage& shown = shownPicture();
+        const QImage shown = transparent_ ? keyOut(picture_) : picture_;
         scaled_ = QPixmap::fromImage(
             shown.size() == target
                 ? shown

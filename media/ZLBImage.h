@@ -4,8 +4,11 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 // The image control of the title page and the side panel. It shows one picture, at its natural
 // size from the top-left corner or stretched over the whole control, optionally with the colour
@@ -63,10 +66,9 @@ protected:
 
 private:
     void pictureChanged();
-    const QImage& shownPicture();
 
     QImage picture_;
-    QImage keyed_;        // picture_ with the transparent colour cut out, made when first needed
+    std::optional<QRegion> shownArea_;  // where a transparent picture shows, made when first needed
     QPixmap scaled_;      // the stretched picture at the screen's resolution
     QString loadPicture_;
     TCompressionLevel compressionLevel_ = clDefault;

@@ -207,6 +207,8 @@ private slots:
     void failedLoadKeepsOldPicture();
     void drawsPicture_data();
     void drawsPicture();
+    void transparentPictureShowsEveryOtherPixel_data();
+    void transparentPictureShowsEveryOtherPixel();
     void loadPictureProperty();
     void generatedPictures_data();
     void generatedPictures();
@@ -477,6 +479,57 @@ void TestPictures::failedLoadKeepsOldPicture()
     QCOMPARE(errorOf([&] { image.LoadFromZFile(name); }), message);
     QVERIFY(oldDuringLoad);
     QCOMPARE(image.picture(), truecolourPicture());
+}
+
+void TestPictures::transparentPictureShowsEveryOtherPixel_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QRgb>("key");
+
+    // Three colours at random, so that the transparent colour lies in runs of every length,
+    // alone and at the edges; the bottom-left pixel sets the transparent colour.
+    QRandomGenerator random(7);
+    const QRgb colours[] = {qRgb(250, 10, 10), qRgb(10, 200, 30), qRgb(255, 255, 0)};
+    QImage truecolour(37, 23, QImage::Format_RGB32);
+    for (int y = 0; y < truecolour.height(); ++y)
+        for (int x = 0; x < truecolour.width(); ++x)
+            truecolour.setPixel(x, y, colours[random.bounded(3)]);
+    QTest::newRow("true colour") << truecolour << truecolour.pixel(0, 22);
+    const QImage indexed = truecolour.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    QTest::newRow("palette") << indexed << indexed.pixel(0, 22);
+}
+
+void TestPictures::transparentPictureShowsEveryOtherPixel()
+{
+    QFETCH(QImage, picture);
+    QFETCH(QRgb, key);
+
+    const QRgb behind = qRgb(0, 0, 255);
+    QWidget parent;
+    parent.resize(50, 30);
+    parent.setAutoFillBackground(true);
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(behind));
+    parent.setPalette(palette);
+    TZLBImage image(&parent);
+    image.setGeometry(0, 0, 50, 30);
+    image.setTransparent(true);
+    image.setPicture(picture);
+
+    // Twice: the shown area is worked out at the first paint and kept.
+    for (int pass = 0; pass < 2; ++pass) {
+        const QImage shot = parent.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const bool inside = x < picture.width() && y < picture.height();
+                const QRgb want = inside && picture.pixel(x, y) != key ? picture.pixel(x, y) : behind;
+                if (shot.pixel(x, y) != want)
+                    QFAIL(qPrintable(QString("pass %1, at %2,%3: %4, wanted %5").arg(pass).arg(x).arg(y)
+                                         .arg(shot.pixel(x, y), 0, 16).arg(want, 0, 16)));
+            }
+        }
+        image.update();
+    }
 }
 
 void TestPictures::drawsPicture_data()

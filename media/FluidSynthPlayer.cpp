@@ -1,6 +1,7 @@
 #include "FluidSynthPlayer.h"
 
 #include "MidiPresets.h"
+#include "SoundFontKeys.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -114,6 +115,10 @@ struct FluidSynthPlayer::Engine {
     QByteArray driverName;  // the audio driver that started, made again by that name
     QStringList soundFonts;  // loaded, in the order they were loaded
     int nextPlace = 0;       // the SoundFont place to try after those already tried
+    // The SoundFont of the first place (the game's own, cut to the notes of its tunes) and the
+    // keys each of its presets has samples for; FluidSynth's identifier, -1 when not loaded.
+    int firstPlaceFont = -1;
+    std::map<MidiPreset, MidiKeys> firstPlaceKeys;
 
     ~Engine()
     {
@@ -436,14 +441,21 @@ bool FluidSynthPlayer::loadNextSoundFont(Engine& engine)
 {
     const QStringList& places = m_options.soundFontPlaces;
     while (engine.nextPlace < places.size()) {
-        const QString path = findSoundFont({places[engine.nextPlace++]});
+        const int place = engine.nextPlace++;
+        const QString path = findSoundFont({places[place]});
         if (path.isEmpty() || engine.soundFonts.contains(path))
             continue;
         const QByteArray encoded = QFile::encodeName(path);
         // Only real SoundFonts go to the loaders; others make them complain on stderr.
-        if (fluid_is_soundfont(encoded.constData())
-            && fluid_synth_sfload(engine.synth, encoded.constData(), 1) != FLUID_FAILED) {
+        const int font = fluid_is_soundfont(encoded.constData())
+                             ? fluid_synth_sfload(engine.synth, encoded.constData(), 1)
+                             : FLUID_FAILED;
+        if (font != FLUID_FAILED) {
             engine.soundFonts << path;
+            if (place == 0) {
+                engine.firstPlaceFont = font;
+                engine.firstPlaceKeys = soundFontKeys(encoded.toStdString());
+            }
             // Reading a SoundFont leaves its file buffers freed on the heap: give them back.
             malloc_trim(0);
             return true;
@@ -454,23 +466,30 @@ bool FluidSynthPlayer::loadNextSoundFont(Engine& engine)
 
 void FluidSynthPlayer::loadPresetsFor(const QByteArray& midi)
 {
-    // The game's own SoundFont has only the presets of the game's tunes; a tune that plays
-    // others (a player's own piece put in place of one) gets the next SoundFont that loads,
-    // a General MIDI one, on top.
-    const std::set<MidiPreset> played =
-        presetsPlayed(reinterpret_cast<const unsigned char*>(midi.constData()), std::size_t(midi.size()));
-    auto covered = [this](const MidiPreset& preset) {
+    // The game's own SoundFont has only the presets of the game's tunes, and of those only the
+    // samples of the keys they play; a tune that plays others (a player's own piece put in
+    // place of one) gets the next SoundFont that loads, a General MIDI one, on top. A SoundFont
+    // of any other place is taken to have every key of the presets it has.
+    const std::map<MidiPreset, MidiKeys> played =
+        notesPlayed(reinterpret_cast<const unsigned char*>(midi.constData()), std::size_t(midi.size()));
+    auto covered = [this](const MidiPreset& preset, const MidiKeys& keys) {
         for (int i = 0; i < fluid_synth_sfcount(m_engine->synth); ++i) {
             fluid_sfont_t* font = fluid_synth_get_sfont(m_engine->synth, i);
-            if (font && fluid_sfont_get_preset(font, preset.first, preset.second))
+            if (!font || !fluid_sfont_get_preset(font, preset.first, preset.second))
+                continue;
+            if (fluid_sfont_get_id(font) != m_engine->firstPlaceFont)
+                return true;
+            const auto known = m_engine->firstPlaceKeys.find(preset);
+            if (known != m_engine->firstPlaceKeys.end() && (keys & ~known->second).none())
                 return true;
         }
         return false;
     };
-    for (const MidiPreset& preset : played) {
-        if (covered(preset))
+    for (const auto& [preset, keys] : played) {
+        if (covered(preset, keys))
             continue;
-        qCDebug(lcMusic) << "no preset for bank" << preset.first << "program" << preset.second;
+        qCDebug(lcMusic) << "no samples for bank" << preset.first << "program" << preset.second
+                         << "at every key it plays";
         if (!loadNextSoundFont(*m_engine))
             return;  // nothing more to try: FluidSynth plays what it can
     }

@@ -18,7 +18,7 @@ class Track {
 public:
     Track(const unsigned char* data, std::size_t size) : data_(data), size_(size) {}
 
-    void scan(std::set<MidiPreset>& presets)
+    void scan(std::map<MidiPreset, MidiKeys>& notes)
     {
         std::array<int, 16> program{};
         int running = 0;  // the last channel message's status, which data bytes alone repeat
@@ -59,10 +59,9 @@ public:
             if (kind == 0xC0)
                 program[std::size_t(channel)] = data_[at_] & 0x7F;
             if (kind == 0x90 && data_[at_ + 1] != 0) {
-                if (channel == PercussionChannel)
-                    presets.insert({128, program[std::size_t(channel)]});
-                else
-                    presets.insert({0, program[std::size_t(channel)]});
+                const MidiPreset preset{channel == PercussionChannel ? 128 : 0,
+                                        program[std::size_t(channel)]};
+                notes[preset].set(data_[at_] & 0x7F);
             }
             at_ += dataBytes;
         }
@@ -98,11 +97,11 @@ private:
 
 } // namespace
 
-std::set<MidiPreset> presetsPlayed(const unsigned char* data, std::size_t size)
+std::map<MidiPreset, MidiKeys> notesPlayed(const unsigned char* data, std::size_t size)
 {
-    std::set<MidiPreset> presets;
+    std::map<MidiPreset, MidiKeys> notes;
     if (size < 14 || data[0] != 'M' || data[1] != 'T' || data[2] != 'h' || data[3] != 'd')
-        return presets;
+        return notes;
     std::size_t at = 0;
     while (size - at >= 8) {
         const std::uint32_t length = bigEndian32(data + at + 4);
@@ -110,10 +109,18 @@ std::set<MidiPreset> presetsPlayed(const unsigned char* data, std::size_t size)
         const std::size_t available = size - start;
         const std::size_t body = length < available ? length : available;
         if (data[at] == 'M' && data[at + 1] == 'T' && data[at + 2] == 'r' && data[at + 3] == 'k')
-            Track(data + start, body).scan(presets);
+            Track(data + start, body).scan(notes);
         if (length >= available)
             break;
         at = start + length;
     }
+    return notes;
+}
+
+std::set<MidiPreset> presetsPlayed(const unsigned char* data, std::size_t size)
+{
+    std::set<MidiPreset> presets;
+    for (const auto& entry : notesPlayed(data, size))
+        presets.insert(entry.first);
     return presets;
 }

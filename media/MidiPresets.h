@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bitset>
 #include <cstddef>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -10,3 +12,7 @@
 // short or damaged gives what was read up to the damage.
 using MidiPreset = std::pair<int, int>;
 std::set<MidiPreset> presetsPlayed(const unsigned char* data, std::size_t size);
+
+// The keys each of those presets plays (note-ons of velocity above 0), by the same rules.
+using MidiKeys = std::bitset<128>;
+std::map<MidiPreset, MidiKeys> notesPlayed(const unsigned char* data, std::size_t size);

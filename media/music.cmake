@@ -8,11 +8,12 @@ add_library(glimmet_cues STATIC
 target_include_directories(glimmet_cues PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(glimmet_cues PUBLIC Qt6::Core glimmet_settings)
 
-add_library(glimmet_music STATIC FluidSynthPlayer.h FluidSynthPlayer.cpp MidiPresets.h MidiPresets.cpp)
+add_library(glimmet_music STATIC FluidSynthPlayer.h FluidSynthPlayer.cpp MidiPresets.h MidiPresets.cpp
+  SoundFontKeys.h SoundFontKeys.cpp)
 target_link_libraries(glimmet_music PUBLIC glimmet_cues PRIVATE PkgConfig::FLUIDSYNTH)
 
 add_library(glimmet_synth MODULE SynthModule.cpp FluidSynthPlayer.h FluidSynthPlayer.cpp
-  MidiPresets.h MidiPresets.cpp)
+  MidiPresets.h MidiPresets.cpp SoundFontKeys.h SoundFontKeys.cpp)
 target_include_directories(glimmet_synth PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(glimmet_synth PRIVATE Qt6::Core glimmet_settings PkgConfig::FLUIDSYNTH)
 set_target_properties(glimmet_synth PROPERTIES

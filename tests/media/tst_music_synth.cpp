@@ -8,6 +8,7 @@
 #include "FluidSynthPlayer.h"
 #include "LazyMidiPlayer.h"
 #include "MidiPresets.h"
+#include "SoundFontKeys.h"
 #include "MusicCues.h"
 #include "Settings.h"
 
@@ -95,6 +96,65 @@ QByteArray midiFile(const QList<QByteArray>& tracks)
     return out;
 }
 
+// Preset data ("pdta" contents) of one preset, bank 0 program 7, with the given preset zones
+// and one instrument of the given zones. A zone is "lo-hi" (a key range and the instrument or a
+// sample), "lo-hi global" (a key range, nothing pointed at) or "*" (no key range, pointing on).
+QByteArray presetData(const QStringList& presetZones, const QStringList& instrumentZones)
+{
+    auto le16 = [](int v) { return QByteArray(1, char(v & 0xff)) + char(v >> 8 & 0xff); };
+    auto name20 = [](const char* n) { QByteArray b(n); b.resize(20, '\0'); return b; };
+    auto table = [](const char* id, const QByteArray& records) {
+        QByteArray c(id);
+        for (int shift = 0; shift < 32; shift += 8)
+            c += char(records.size() >> shift & 0xff);
+        return c + records;
+    };
+    // Bags and generators of zones; `target` is the generator the zones point on with.
+    auto zones = [&](const QStringList& list, int target, QByteArray& bags, QByteArray& gens) {
+        int count = 0;
+        for (const QString& zone : list) {
+            bags += le16(count) + le16(0);
+            const QStringList parts = zone.split(' ');
+            if (parts[0] != "*") {
+                const QStringList range = parts[0].split('-');
+                gens += le16(43) + char(range[0].toInt()) + char(range[1].toInt());
+                ++count;
+            }
+            if (parts.size() == 1) {
+                gens += le16(target) + le16(0);
+                ++count;
+            }
+        }
+        bags += le16(count) + le16(0);
+        gens += le16(0) + le16(0);
+    };
+    QByteArray pbag, pgen, ibag, igen;
+    zones(presetZones, 41, pbag, pgen);
+    zones(instrumentZones, 53, ibag, igen);
+    const QByteArray phdr = name20("Preset") + le16(7) + le16(0) + le16(0) + QByteArray(12, '\0')
+                            + name20("EOP") + le16(0) + le16(0) + le16(int(presetZones.size()))
+                            + QByteArray(12, '\0');
+    const QByteArray inst = name20("Instrument") + le16(0) + name20("EOI")
+                            + le16(int(instrumentZones.size()));
+    return table("phdr", phdr) + table("pbag", pbag) + table("pgen", pgen) + table("inst", inst)
+           + table("ibag", ibag) + table("igen", igen);
+}
+
+QString keyList(const MidiKeys& keys)
+{
+    QStringList runs;
+    for (int key = 0; key < 128; ++key) {
+        if (!keys.test(std::size_t(key)))
+            continue;
+        int last = key;
+        while (last + 1 < 128 && keys.test(std::size_t(last + 1)))
+            ++last;
+        runs << (last == key ? QString::number(key) : QStringLiteral("%1-%2").arg(key).arg(last));
+        key = last;
+    }
+    return runs.join(' ');
+}
+
 QString gameSoundFont()
 {
     return QStringLiteral(GLIMMET_RUN_DIR "/Glimmet.sf2");
@@ -118,10 +178,14 @@ private slots:
     void noOutputDevice();
     void soundFontSearch_data();
     void soundFontSearch();
-    void presetsPlayed_data();
-    void presetsPlayed();
+    void notesPlayed_data();
+    void notesPlayed();
+    void soundFontKeys_data();
+    void soundFontKeys();
+    void gameSoundFontHasTheKeysItsTunesPlay();
     void gameSoundFontSoundsTheSame_data();
     void gameSoundFontSoundsTheSame();
+    void foreignTuneGetsTheGeneralMidiSoundFont_data();
     void foreignTuneGetsTheGeneralMidiSoundFont();
     void playsLiveThroughAnAudioDriver();
     void audioDriverGoesWhenIdleAndComesBack();
@@ -306,48 +370,128 @@ void TestMusicSynth::soundFontSearch()
              found.isEmpty() ? QString() : QFileInfo(dir.filePath(found)).absoluteFilePath());
 }
 
-void TestMusicSynth::presetsPlayed_data()
+void TestMusicSynth::notesPlayed_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<Presets>("presets");
+    QTest::addColumn<QStringList>("notes");  // "bank/program: key key ..."
 
     // Each event is its delta time, then the event; "00 ff2f00" ends a track.
     QTest::newRow("a program, then its notes")
-        << midiFile({"00 c028  00 904064  10 804000  00 ff2f00"}) << Presets{{0, 40}};
+        << midiFile({"00 c028  00 904064  10 804000  00 ff2f00"}) << QStringList{"0/40: 64"};
     QTest::newRow("notes before any program change play program 0")
-        << midiFile({"00 904064  00 c02a  00 904064  00 ff2f00"}) << Presets{{0, 0}, {0, 42}};
+        << midiFile({"00 904064  00 c02a  00 904064  00 ff2f00"})
+        << QStringList{"0/0: 64", "0/42: 64"};
     QTest::newRow("a program that plays no note is not wanted")
-        << midiFile({"00 c130  00 c005  00 904064  00 ff2f00"}) << Presets{{0, 5}};
+        << midiFile({"00 c130  00 c005  00 904064  00 ff2f00"}) << QStringList{"0/5: 64"};
     QTest::newRow("the percussion channel plays the drum kit")
-        << midiFile({"00 992464  00 c919  00 992664  00 ff2f00"}) << Presets{{128, 0}, {128, 25}};
+        << midiFile({"00 992464  00 c919  00 992664  00 ff2f00"})
+        << QStringList{"128/0: 36", "128/25: 38"};
     QTest::newRow("a note-on of velocity 0 is a note-off")
-        << midiFile({"00 c007  00 904000  00 ff2f00"}) << Presets{};
+        << midiFile({"00 c007  00 904000  00 ff2f00"}) << QStringList{};
     // The program change repeated by running status across a meta and a system exclusive event.
     QTest::newRow("running status over meta and system exclusive events")
         << midiFile({"00 c00b  00 904064  00 c00c  00 ff0103414243  00 f0037e7ff7  10 0d  "
                      "00 904064  00 ff2f00"})
-        << Presets{{0, 11}, {0, 13}};
+        << QStringList{"0/11: 64", "0/13: 64"};
     QTest::newRow("each track keeps its own running status, channels their programs")
-        << midiFile({"00 c10c  00 914064", "00 c220  00 924064  10 4264"})
-        << Presets{{0, 12}, {0, 32}};
+        << midiFile({"00 c10c  00 914064", "00 c220  00 924064  10 4264  00 92007f  00 927f01"})
+        << QStringList{"0/12: 64", "0/32: 0 64 66 127"};
     QTest::newRow("cut inside an event: what came before counts")
-        << midiFile({"00 c009  00 904064  00 c010  00 90"}).chopped(1) << Presets{{0, 9}};
+        << midiFile({"00 c009  00 904064  00 c010  00 90"}).chopped(1) << QStringList{"0/9: 64"};
     QTest::newRow("a length running past the end")
-        << midiFile({"00 c009  00 904064  00 ff01ffffff7f"}) << Presets{{0, 9}};
-    QTest::newRow("not a MIDI file") << QByteArray("RIFF....WAVEfmt ") << Presets{};
+        << midiFile({"00 c009  00 904064  00 ff01ffffff7f"}) << QStringList{"0/9: 64"};
+    QTest::newRow("not a MIDI file") << QByteArray("RIFF....WAVEfmt ") << QStringList{};
 }
 
-void TestMusicSynth::presetsPlayed()
+void TestMusicSynth::notesPlayed()
 {
     QFETCH(QByteArray, file);
-    QFETCH(Presets, presets);
+    QFETCH(QStringList, notes);
 
-    Presets found;
-    for (const MidiPreset& preset :
-         ::presetsPlayed(reinterpret_cast<const unsigned char*>(file.constData()),
-                         std::size_t(file.size())))
-        found.append({preset.first, preset.second});
-    QCOMPARE(found, presets);
+    const auto* data = reinterpret_cast<const unsigned char*>(file.constData());
+    QStringList found;
+    Presets presets;
+    for (const auto& [preset, keys] : ::notesPlayed(data, std::size_t(file.size()))) {
+        QString line = QStringLiteral("%1/%2:").arg(preset.first).arg(preset.second);
+        for (int key = 0; key < 128; ++key)
+            if (keys.test(std::size_t(key)))
+                line += QStringLiteral(" %1").arg(key);
+        found << line;
+        presets.append({preset.first, preset.second});
+    }
+    QCOMPARE(found, notes);
+    Presets played;
+    for (const MidiPreset& preset : ::presetsPlayed(data, std::size_t(file.size())))
+        played.append({preset.first, preset.second});
+    QCOMPARE(played, presets);
+}
+
+void TestMusicSynth::soundFontKeys_data()
+{
+    QTest::addColumn<QByteArray>("pdta");
+    QTest::addColumn<QString>("keys");  // of bank 0, program 7; "none" when the preset is missing
+
+    QTest::newRow("one zone each")
+        << presetData({"0-127"}, {"30-50"}) << "30-50";
+    QTest::newRow("the preset zone's range cuts the instrument's")
+        << presetData({"40-60"}, {"30-45", "46-70"}) << "40-60";
+    QTest::newRow("zones without a range take every key")
+        << presetData({"*"}, {"10-12", "*"}) << "0-127";
+    QTest::newRow("global zones set the outer range")
+        << presetData({"0-100 global", "20-127"}, {"0-50 global", "30-45", "46-70"}) << "30-50";
+    QTest::newRow("a zone pointing nowhere after the first is no global zone")
+        << presetData({"0-127"}, {"60-70", "0-10 global"}) << "60-70";
+    QTest::newRow("gaps between zones stay gaps")
+        << presetData({"0-127"}, {"36-36", "38-38", "42-42"}) << "36 38 42";
+    const QByteArray whole = presetData({"0-127"}, {"30-50"});
+    QTest::newRow("no instrument table") << whole.left(whole.indexOf("inst")) << "";
+    QTest::newRow("cut inside the preset headers") << whole.left(40) << "none";
+    QTest::newRow("empty") << QByteArray() << "none";
+    QByteArray huge = whole;
+    huge[4] = char(0xff);  // the first table claims more than there is
+    huge[7] = char(0x7f);
+    // The preset headers swallow the other tables: the preset is there, its zones are not.
+    QTest::newRow("a table longer than the data") << huge << "";
+}
+
+void TestMusicSynth::soundFontKeys()
+{
+    QFETCH(QByteArray, pdta);
+    QFETCH(QString, keys);
+
+    const auto found = ::soundFontKeys(reinterpret_cast<const unsigned char*>(pdta.constData()),
+                                       std::size_t(pdta.size()));
+    const auto preset = found.find({0, 7});
+    QCOMPARE(preset == found.end() ? QStringLiteral("none") : keyList(preset->second), keys);
+}
+
+void TestMusicSynth::gameSoundFontHasTheKeysItsTunesPlay()
+{
+    // Read from the files: the game's SoundFont has a sample for every key each tune plays,
+    // and of the drum kit little more; the General MIDI SoundFont has the whole kit.
+    REQUIRE_GAME_SOUNDFONT();
+    const auto own = ::soundFontKeys(gameSoundFont().toStdString());
+    const auto general = ::soundFontKeys(std::string(GLIMMET_GM_SOUNDFONT));
+    QVERIFY(!own.empty());
+    for (int tune = 1; tune <= 6; ++tune) {
+        QFile file(tunePath(tune));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray midi = file.readAll();
+        const auto played = ::notesPlayed(reinterpret_cast<const unsigned char*>(midi.constData()),
+                                          std::size_t(midi.size()));
+        QVERIFY(!played.empty());
+        for (const auto& [preset, keys] : played) {
+            QVERIFY2(own.count(preset), qPrintable(QString::number(preset.second)));
+            QCOMPARE(keyList(keys & ~own.at(preset)), QString());
+        }
+    }
+    const MidiPreset kit{128, 0};
+    QVERIFY(own.count(kit) && general.count(kit));
+    QVERIFY(own.at(kit).count() < 20);
+    QVERIFY(general.at(kit).count() > 40);
+    QCOMPARE(keyList(own.at(kit) & ~general.at(kit)), QString());
+    QVERIFY(::soundFontKeys(std::string(GLIMMET_RUN_DIR "/1.mid")).empty());
+    QVERIFY(::soundFontKeys(std::string(GLIMMET_RUN_DIR "/no such file.sf2")).empty());
 }
 
 void TestMusicSynth::gameSoundFontSoundsTheSame_data()
@@ -374,8 +518,19 @@ void TestMusicSynth::gameSoundFontSoundsTheSame()
     QVERIFY(own.right == general.right);
 }
 
+void TestMusicSynth::foreignTuneGetsTheGeneralMidiSoundFont_data()
+{
+    QTest::addColumn<QByteArray>("tune");
+    QTest::newRow("a program the game's tunes do not play")
+        << midiFile({"00 c000  00 903c64  60 803c00  00 ff2f00"});
+    // The drum kit is in the game's SoundFont, but only the drums its tunes strike.
+    QTest::newRow("a drum the game's tunes do not strike")
+        << midiFile({"00 992464  00 993c64  60 893c00  00 892400  00 ff2f00"});
+}
+
 void TestMusicSynth::foreignTuneGetsTheGeneralMidiSoundFont()
 {
+    QFETCH(QByteArray, tune);
     // A tune that plays what the game's SoundFont lacks (a player's own piece in place of one of
     // the game's) gets the General MIDI SoundFont as well; the game's tunes never load it.
     REQUIRE_GAME_SOUNDFONT();
@@ -393,9 +548,9 @@ void TestMusicSynth::foreignTuneGetsTheGeneralMidiSoundFont()
     }
     QCOMPARE(player.soundFonts(), QStringList{gameSoundFont()});
 
-    const QString piano = dir.filePath("piano.mid");
-    writeFile(piano, midiFile({"00 c000  00 903c64  60 803c00  00 ff2f00"}));
-    player.setFileName(piano);
+    const QString foreign = dir.filePath("foreign.mid");
+    writeFile(foreign, tune);
+    player.setFileName(foreign);
     player.open();
     QCOMPARE(player.soundFonts(),
              (QStringList{gameSoundFont(), QFileInfo(GLIMMET_GM_SOUNDFONT).absoluteFilePath()}));

@@ -1,14 +1,17 @@
-// Writes the game's own SoundFont: the presets its tunes play, taken from a General MIDI
-// SoundFont, and nothing else.
+// Writes the game's own SoundFont: the presets its tunes play, at the keys they play them,
+// taken from a General MIDI SoundFont, and nothing else.
 //
 //   glimmet_soundfont <General MIDI .sf2> <out.sf2> <tune.mid>...
 //
 // A General MIDI SoundFont holds some 130 presets and 2000 instrument zones, and FluidSynth
 // keeps every zone in memory (about 2 KB each) whatever a piece plays. The game's tunes use a
-// dozen programs and the drum kit, so the game loads only those: its music sounds the same,
-// sample for sample, in a fraction of the memory and loading time.
+// dozen programs and the drum kit, and each of them over a few keys (six drums of the kit's
+// forty-six), so the game loads only those: its music sounds the same, sample for sample, in a
+// fraction of the memory and loading time.
 //
-// Every instrument, sample and stereo partner the kept presets use comes along. Each sample's
+// A zone is kept when its key range takes a key the tunes play with its preset (velocity ranges
+// are not looked at: every layer of a kept key comes along); global zones are always kept. Every
+// instrument, sample and stereo partner the kept zones use comes along. Each sample's
 // points are copied with the 46 points that follow it in the source (the synthesizer's
 // interpolation reads a few of them), so that nothing of the sound changes.
 
@@ -29,6 +32,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
+constexpr std::uint16_t KeyRangeGenerator = 43;
 constexpr std::uint16_t InstrumentGenerator = 41;
 constexpr std::uint16_t SampleIdGenerator = 53;
 constexpr std::size_t SamplePadding = 46;
@@ -158,6 +162,23 @@ struct SoundFont {
 struct Zone {
     std::vector<const unsigned char*> generators;
     std::vector<const unsigned char*> modulators;
+
+    // The generator of `kind`'s amount, if the zone has one.
+    const unsigned char* find(std::uint16_t kind) const
+    {
+        for (const unsigned char* g : generators)
+            if (u16(g) == kind)
+                return g + 2;
+        return nullptr;
+    }
+    MidiKeys keys() const
+    {
+        MidiKeys all;
+        const unsigned char* range = find(KeyRangeGenerator);
+        for (int key = range ? range[0] : 0; key <= (range ? range[1] : 127) && key < 128; ++key)
+            all.set(std::size_t(key));
+        return all;
+    }
 };
 
 // The zones of header `index` of `headers`, whose bag index sits `bagOffset` bytes in.
@@ -226,7 +247,7 @@ Written writeZones(const std::vector<const unsigned char*>& headers,
     return out;
 }
 
-Bytes subset(const SoundFont& font, const std::set<MidiPreset>& wanted)
+Bytes subset(const SoundFont& font, const std::map<MidiPreset, MidiKeys>& wanted)
 {
     const Table& phdr = font.tables.at("phdr");
     std::vector<std::size_t> presets;
@@ -236,29 +257,43 @@ Bytes subset(const SoundFont& font, const std::set<MidiPreset>& wanted)
         if (wanted.count(preset) && found.insert(preset).second)
             presets.push_back(i);
     }
-    for (const MidiPreset& preset : wanted)
-        if (!found.count(preset))
+    for (const auto& entry : wanted)
+        if (!found.count(entry.first))
             throw std::runtime_error("the SoundFont has no preset for bank "
-                                     + std::to_string(preset.first) + ", program "
-                                     + std::to_string(preset.second));
+                                     + std::to_string(entry.first.first) + ", program "
+                                     + std::to_string(entry.first.second));
 
+    // A zone that points elsewhere (an instrument, a sample) stays when it takes a key that
+    // reaches it; the others, global zones, always stay.
+    auto keep = [](const Zone& zone, std::uint16_t target, const MidiKeys& reaching) {
+        return !zone.find(target) || (zone.keys() & reaching).any();
+    };
     std::vector<std::vector<Zone>> presetZones;
-    std::set<std::uint16_t> instruments;
+    std::map<std::uint16_t, MidiKeys> instruments;  // each with the keys that reach it
     for (std::size_t i : presets) {
-        presetZones.push_back(zonesOf(font, "phdr", 24, "pbag", "pgen", "pmod", i));
-        for (const Zone& zone : presetZones.back())
-            for (const unsigned char* g : zone.generators)
-                if (u16(g) == InstrumentGenerator)
-                    instruments.insert(u16(g + 2));
+        const MidiKeys& played = wanted.at({u16(phdr.at(i) + 22), u16(phdr.at(i) + 20)});
+        std::vector<Zone> kept;
+        for (Zone& zone : zonesOf(font, "phdr", 24, "pbag", "pgen", "pmod", i)) {
+            if (!keep(zone, InstrumentGenerator, played))
+                continue;
+            if (const unsigned char* instrument = zone.find(InstrumentGenerator))
+                instruments[u16(instrument)] |= zone.keys() & played;
+            kept.push_back(std::move(zone));
+        }
+        presetZones.push_back(std::move(kept));
     }
     std::vector<std::vector<Zone>> instrumentZones;
     std::set<std::uint16_t> samples;
-    for (std::uint16_t i : instruments) {
-        instrumentZones.push_back(zonesOf(font, "inst", 20, "ibag", "igen", "imod", i));
-        for (const Zone& zone : instrumentZones.back())
-            for (const unsigned char* g : zone.generators)
-                if (u16(g) == SampleIdGenerator)
-                    samples.insert(u16(g + 2));
+    for (const auto& [i, reaching] : instruments) {
+        std::vector<Zone> kept;
+        for (Zone& zone : zonesOf(font, "inst", 20, "ibag", "igen", "imod", i)) {
+            if (!keep(zone, SampleIdGenerator, reaching))
+                continue;
+            if (const unsigned char* sample = zone.find(SampleIdGenerator))
+                samples.insert(u16(sample));
+            kept.push_back(std::move(zone));
+        }
+        instrumentZones.push_back(std::move(kept));
     }
     const Table& shdr = font.tables.at("shdr");
     for (std::uint16_t s : std::set<std::uint16_t>(samples)) {  // stereo partners
@@ -269,7 +304,7 @@ Bytes subset(const SoundFont& font, const std::set<MidiPreset>& wanted)
 
     std::map<std::uint16_t, std::uint16_t> newInstrument, newSample;
     std::vector<const unsigned char*> instrumentHeaders, presetHeaders;
-    for (std::uint16_t i : instruments) {
+    for (const auto& [i, reaching] : instruments) {
         newInstrument[i] = std::uint16_t(newInstrument.size());
         instrumentHeaders.push_back(font.tables.at("inst").at(i));
     }
@@ -337,11 +372,11 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        std::set<MidiPreset> wanted;
+        std::map<MidiPreset, MidiKeys> wanted;
         for (int i = 3; i < argc; ++i) {
             const Bytes tune = readFile(argv[i]);
-            const std::set<MidiPreset> played = presetsPlayed(tune.data(), tune.size());
-            wanted.insert(played.begin(), played.end());
+            for (const auto& [preset, keys] : notesPlayed(tune.data(), tune.size()))
+                wanted[preset] |= keys;
         }
         const Bytes out = subset(SoundFont(argv[1]), wanted);
         std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);

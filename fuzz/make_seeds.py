@@ -2,7 +2,7 @@
 """Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/: small files of the
 kinds the tests make (settings records whole, cut and damaged; bitmaps of every depth and header
 the decoder reads, whole and cut short; the same compressed at several zlib levels; tunes; rich
-text). Run it again after changing it; tools/fuzz.sh adds the game's own pictures, tunes and
+text; small SoundFonts). Run it again after changing it; tools/fuzz.sh adds the game's own pictures, tunes and
 rules text from a build's run folder when there is one."""
 
 import os
@@ -167,6 +167,60 @@ put("midi", "empty-track", midi(0, 96, [b""]))
 put("midi", "extra-chunk", chunk(b"MThd", struct.pack(">HHH", 1, 1, 96))
     + chunk(b"XFIH", b"junk") + chunk(b"MTrk", notes + end))
 put("midi", "not-midi", b"RIFF\0\0\0\0WAVEfmt ")
+
+
+# SoundFonts: the RIFF lists of a SoundFont, with the preset data the key reader walks.
+def riff_chunk(kind, data):
+    return kind + struct.pack("<I", len(data)) + data + (b"\0" if len(data) & 1 else b"")
+
+
+def soundfont(presets, instruments, samples=1, info=b"ifil\x04\0\0\0\x02\0\x01\0"):
+    """presets: [(bank, program, [(lo, hi, instrument or None)])]; instruments: [[(lo, hi,
+    sample or None)]]. A zone of None points nowhere (a global zone when it comes first)."""
+    def zones(all_zones, target):
+        bags, gens, count = b"", b"", 0
+        for zone_list in all_zones:
+            for lo, hi, to in zone_list:
+                bags += struct.pack("<HH", count, 0)
+                gens += struct.pack("<HBB", 43, lo, hi)
+                count += 1
+                if to is not None:
+                    gens += struct.pack("<HH", target, to)
+                    count += 1
+        return bags + struct.pack("<HH", count, 0), gens + b"\0" * 4
+    name = lambda n: n.ljust(20, b"\0")
+    phdr, bag = b"", 0
+    for bank, program, z in presets:
+        phdr += name(b"P%d" % program) + struct.pack("<HHH", program, bank, bag) + b"\0" * 12
+        bag += len(z)
+    phdr += name(b"EOP") + struct.pack("<HHH", 0, 0, bag) + b"\0" * 12
+    inst, bag = b"", 0
+    for z in instruments:
+        inst += name(b"I") + struct.pack("<H", bag)
+        bag += len(z)
+    inst += name(b"EOI") + struct.pack("<H", bag)
+    shdr = b"".join(name(b"S%d" % i) + struct.pack("<IIIIIBbHH", i * 60, i * 60 + 10, i * 60 + 2,
+                                                    i * 60 + 8, 44100, 60, 0, 0, 1)
+                    for i in range(samples)) + name(b"EOS") + b"\0" * 26
+    pbag, pgen = zones([z for _, _, z in presets], 41)
+    ibag, igen = zones(instruments, 53)
+    pdta = (b"pdta" + riff_chunk(b"phdr", phdr) + riff_chunk(b"pbag", pbag)
+            + riff_chunk(b"pmod", b"\0" * 10) + riff_chunk(b"pgen", pgen)
+            + riff_chunk(b"inst", inst) + riff_chunk(b"ibag", ibag)
+            + riff_chunk(b"imod", b"\0" * 10) + riff_chunk(b"igen", igen)
+            + riff_chunk(b"shdr", shdr))
+    body = (b"sfbk" + riff_chunk(b"LIST", b"INFO" + riff_chunk(b"ifil", info[8:]))
+            + riff_chunk(b"LIST", b"sdta" + riff_chunk(b"smpl", b"\0" * (120 * samples)))
+            + riff_chunk(b"LIST", pdta))
+    return riff_chunk(b"RIFF", body)
+
+
+kit = soundfont([(128, 0, [(0, 127, 0)]), (0, 11, [(0, 127, None), (40, 90, 1)])],
+                [[(36, 36, 0), (38, 38, 1), (42, 42, 0)], [(0, 60, None), (30, 50, 1), (51, 70, 0)]],
+                samples=2)
+put("soundfont", "drum-kit-and-vibraphone.sf2", kit)
+put("soundfont", "no-presets.sf2", soundfont([], []))
+put("soundfont", "cut-in-the-preset-data.sf2", kit[:len(kit) - 120])
 
 # Rich text, as the reader's tests write it.
 rtf = [

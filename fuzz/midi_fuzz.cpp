@@ -1,9 +1,12 @@
 // Feeds arbitrary bytes to the music player as a tune file: the player's open reads the file and
 // checks that it is a standard MIDI file, and a file that passes goes on to FluidSynth's MIDI
 // file player, which reads its tracks and events when the piece starts. Here that player is
-// timed by the samples written, so the piece is read and played on this thread at once.
+// timed by the samples written, so the piece is read and played on this thread at once. The
+// scan for the presets and keys a tune plays (which picks the SoundFonts to load) reads the
+// same bytes first: its presets are those of its notes, each of bank 0 or the drum kit's 128.
 
 #include "FluidSynthPlayer.h"
+#include "MidiPresets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,6 +52,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const auto notes = notesPlayed(data, size);
+    const auto presets = presetsPlayed(data, size);
+    if (presets.size() != notes.size())
+        std::abort();
+    for (const auto& [preset, keys] : notes) {
+        if (!presets.count(preset) || keys.none() || (preset.first != 0 && preset.first != 128)
+            || preset.second < 0 || preset.second > 127)
+            std::abort();
+    }
+
     {
         QFile file(*tuneFile);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)

@@ -6,7 +6,7 @@
 #
 #   tools/fuzz.sh [seconds per target, default 60] [target...]
 #
-# Targets: settings, zcb, bitmap, rtf, midi (all by default). They run side by side, as many at
+# Targets: settings, zcb, bitmap, rtf, midi, soundfont (all by default). They run side by side, as many at
 # once as there are cores. The corpus a run grows is kept in build-fuzz/corpus/<target>/ and
 # seeds the next run; fuzz/corpus/<target>/ holds the seeds kept in the repository, and the
 # game's own pictures, tunes and rules text join them from build/run/ when a build is there.
@@ -18,7 +18,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(settings zcb bitmap rtf midi)
+[[ ${#targets[@]} -gt 0 ]] || targets=(settings zcb bitmap rtf midi soundfont)
 jobs=${FUZZ_JOBS:-$(nproc)}
 
 mkdir -p build-fuzz

@@ -9,16 +9,20 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <map>
+#include <memory>
 
 namespace {
 
 // The window icon at the sizes drawn for it ("icon-<size>.png"). The pictures are read when a
-// window asks for them, not kept: a kept 256 x 256 picture alone would hold a quarter of a
-// megabyte for the whole run, to be read once per window.
+// window asks for them, not kept for the whole run (the 256 x 256 one alone is a quarter of a
+// megabyte, wanted once per window). A window asks for every size twice as it is made: what was
+// read for it is kept until the event loop next runs.
 class WindowIconEngine final : public QIconEngine {
 public:
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
@@ -26,9 +30,7 @@ public:
         const int wanted = std::max(size.width(), size.height());
         auto fits = std::find_if(sizes.begin(), sizes.end(), [&](int side) { return side >= wanted; });
         const int side = fits == sizes.end() ? sizes.back() : *fits;
-        QImageReader reader(QStringLiteral(":/artwork/icon-%1.png").arg(side), "png");
-        reader.setAutoDetectImageFormat(false);
-        QPixmap picture = QPixmap::fromImage(reader.read());
+        QPixmap picture = drawn(side);
         if (!picture.isNull() && side != wanted)
             picture = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         if (mode == QIcon::Disabled && !picture.isNull()) {
@@ -61,7 +63,34 @@ public:
     QIconEngine* clone() const override { return new WindowIconEngine; }
 
 private:
+    struct Recent {
+        std::map<int, QPixmap> pictures;
+        bool dropping = false;
+    };
+
+    QPixmap drawn(int side)
+    {
+        const auto known = recent->pictures.find(side);
+        if (known != recent->pictures.end())
+            return known->second;
+        QImageReader reader(QStringLiteral(":/artwork/icon-%1.png").arg(side), "png");
+        reader.setAutoDetectImageFormat(false);
+        const QPixmap picture = QPixmap::fromImage(reader.read());
+        recent->pictures[side] = picture;
+        if (!recent->dropping && QCoreApplication::instance()) {
+            recent->dropping = true;
+            QTimer::singleShot(0, QCoreApplication::instance(), [held = std::weak_ptr<Recent>(recent)] {
+                if (const auto pictures = held.lock()) {
+                    pictures->pictures.clear();
+                    pictures->dropping = false;
+                }
+            });
+        }
+        return picture;
+    }
+
     static constexpr std::array<int, 6> sizes{16, 32, 48, 64, 128, 256};
+    std::shared_ptr<Recent> recent = std::make_shared<Recent>();
 };
 
 }  // namespace

@@ -175,8 +175,9 @@ void TMainForm::FormCreate()
         ui->ZLBImage4->LoadFromZFile(QStringLiteral("Intro-t.zcb"));
         ui->ZLBImage7->LoadFromZFile(QStringLiteral("Controls.zcb"));
         ui->ZLBImage3->LoadFromZFile(QStringLiteral("Start.zcb"));
+        // Both panels of the game page show the same picture: read once, shared.
         ui->ZLBImage5->LoadFromZFile(QStringLiteral("Pink_bg.zcb"));
-        ui->ZLBImage2->LoadFromZFile(QStringLiteral("Pink_bg.zcb"));
+        ui->ZLBImage2->setPicture(ui->ZLBImage5->picture());
     });
     settings.ColorCount = 3;
     settings.ColumnCount = 9;

@@ -33,7 +33,7 @@ const char* const ShortData = "Stream read error";
 class Inflater {
 public:
     explicit Inflater(QIODevice& source)
-        : source_(source), input_(std::make_unique<char[]>(InputChunkSize))
+        : source_(source), input_(std::make_unique_for_overwrite<char[]>(InputChunkSize))
     {
         if (inflateInit(&stream_) != Z_OK)
             fail("error");
@@ -344,12 +344,12 @@ private:
 // end.
 class PictureStream {
 public:
-    char* room() { return decoder_ ? buffer_.data() : whole_.room(); }
+    char* room() { return decoder_ ? buffer_.get() : whole_.room(); }
 
     void received(qsizetype got)
     {
         if (decoder_) {
-            decoder_->feed(buffer_.data(), got);
+            decoder_->feed(buffer_.get(), got);
             return;
         }
         whole_.received(got);
@@ -359,7 +359,7 @@ public:
             decoder_ = TrueColourDecoder::forHeader(bytes);
             if (decoder_) {
                 decoder_->feed(bytes.constData(), bytes.size());
-                buffer_.resize(RequestSize);
+                buffer_ = std::make_unique_for_overwrite<char[]>(RequestSize);
                 whole_ = {};
             }
         }
@@ -370,7 +370,7 @@ public:
 private:
     WholeStream whole_;
     std::optional<TrueColourDecoder> decoder_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;  // one request's room, written before it is read
     bool decided_ = false;
 };
 

@@ -7,6 +7,7 @@
 //   settings_file_probe save PATH    saves a record with the score 4242; exit 0 when saved, 3 not
 
 #include "SettingsFile.h"
+#include "StartupSettings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,12 +22,7 @@ int main(int argc, char** argv)
     if (argc != 3)
         return 2;
 
-    Settings s;
-    s.Difficulty = 5;
-    s.ColorCount = 3;
-    s.ColumnCount = 9;
-    s.ClassicMode = true;
-    s.ExtendedPieces = false;
+    Settings s = startupSettings();
     const QString path = QString::fromLocal8Bit(argv[2]);
 
     if (std::strcmp(argv[1], "load") == 0) {

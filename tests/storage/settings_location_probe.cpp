@@ -14,6 +14,7 @@
 // higher, as a game that set a new record would. Exit 0, or 3 when the save failed.
 
 #include "SettingsLocation.h"
+#include "StartupSettings.h"
 
 #include <QCoreApplication>
 
@@ -40,12 +41,7 @@ int main(int argc, char** argv)
                                        QString::fromLocal8Bit(argv[3]))
             : SettingsLocation::forThisProgram();
 
-    Settings s;
-    s.Difficulty = 5;
-    s.ColorCount = 3;
-    s.ColumnCount = 9;
-    s.ClassicMode = true;
-    s.ExtendedPieces = false;
+    Settings s = startupSettings();
     const bool loaded = location.load(s) == LoadResult::Loaded;
     std::printf("%s\n%s\n%s\n", qPrintable(location.filePath()),
                 location.besideProgram() ? "beside" : "user",

@@ -3,7 +3,7 @@
 // file player, which reads its tracks and events when the piece starts. Here that player is
 // timed by the samples written, so the piece is read and played on this thread at once. The
 // scan for the presets and keys a tune plays (which picks the SoundFonts to load) reads the
-// same bytes first: its presets are those of its notes, each of bank 0 or the drum kit's 128.
+// same bytes first: each preset it finds plays a key and is of bank 0 or the drum kit's 128.
 
 #include "FluidSynthPlayer.h"
 #include "MidiPresets.h"
@@ -52,13 +52,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const auto notes = notesPlayed(data, size);
-    const auto presets = presetsPlayed(data, size);
-    if (presets.size() != notes.size())
-        std::abort();
-    for (const auto& [preset, keys] : notes) {
-        if (!presets.count(preset) || keys.none() || (preset.first != 0 && preset.first != 128)
-            || preset.second < 0 || preset.second > 127)
+    for (const auto& [preset, keys] : notesPlayed(data, size)) {
+        if (keys.none() || (preset.first != 0 && preset.first != 128) || preset.second < 0
+            || preset.second > 127)
             std::abort();
     }
 

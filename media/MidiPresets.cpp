@@ -116,11 +116,3 @@ std::map<MidiPreset, MidiKeys> notesPlayed(const unsigned char* data, std::size_
     }
     return notes;
 }
-
-std::set<MidiPreset> presetsPlayed(const unsigned char* data, std::size_t size)
-{
-    std::set<MidiPreset> presets;
-    for (const auto& entry : notesPlayed(data, size))
-        presets.insert(entry.first);
-    return presets;
-}

@@ -3,16 +3,13 @@
 #include <bitset>
 #include <cstddef>
 #include <map>
-#include <set>
 #include <utility>
 
-// The SoundFont presets a Standard MIDI File plays its notes with, as (bank, program): bank 128
-// for the percussion channel (MIDI channel 10), bank 0 for the others; a channel that plays
-// before its first program change plays program 0. Bank selects are not followed. A file cut
-// short or damaged gives what was read up to the damage.
+// The SoundFont presets a Standard MIDI File plays its notes with, as (bank, program), and the
+// keys each of them plays (note-ons of velocity above 0): bank 128 for the percussion channel
+// (MIDI channel 10), bank 0 for the others; a channel that plays before its first program
+// change plays program 0. Bank selects are not followed. A file cut short or damaged gives what
+// was read up to the damage.
 using MidiPreset = std::pair<int, int>;
-std::set<MidiPreset> presetsPlayed(const unsigned char* data, std::size_t size);
-
-// The keys each of those presets plays (note-ons of velocity above 0), by the same rules.
 using MidiKeys = std::bitset<128>;
 std::map<MidiPreset, MidiKeys> notesPlayed(const unsigned char* data, std::size_t size);

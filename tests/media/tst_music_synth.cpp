@@ -79,8 +79,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-using Presets = QList<QPair<int, int>>;  // (bank, program)
-
 // A Standard MIDI File of the given tracks, each a run of events in hexadecimal.
 QByteArray midiFile(const QList<QByteArray>& tracks)
 {
@@ -410,20 +408,14 @@ void TestMusicSynth::notesPlayed()
 
     const auto* data = reinterpret_cast<const unsigned char*>(file.constData());
     QStringList found;
-    Presets presets;
     for (const auto& [preset, keys] : ::notesPlayed(data, std::size_t(file.size()))) {
         QString line = QStringLiteral("%1/%2:").arg(preset.first).arg(preset.second);
         for (int key = 0; key < 128; ++key)
             if (keys.test(std::size_t(key)))
                 line += QStringLiteral(" %1").arg(key);
         found << line;
-        presets.append({preset.first, preset.second});
     }
     QCOMPARE(found, notes);
-    Presets played;
-    for (const MidiPreset& preset : ::presetsPlayed(data, std::size_t(file.size())))
-        played.append({preset.first, preset.second});
-    QCOMPARE(played, presets);
 }
 
 void TestMusicSynth::soundFontKeys_data()

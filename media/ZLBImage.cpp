@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPointer>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -47,22 +46,11 @@ QImage keyOut(const QImage& picture)
 // smaller than a keyed copy of the picture, and the picture drawn through it is the same.
 QRegion shownArea(const QImage& picture)
 {
-    const QRgb key = keyColour(picture) & 0x00ffffff;
+    // Keyed as keyOut keys, by colour alone: a true-colour pixel's top byte is always 0xff.
+    // Qt's mask "in" the key colour, made a bitmap, leaves the key's pixels out of the region.
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-    QImage mask(picture.size(), QImage::Format_MonoLSB);
-    mask.setColorCount(2);
-    mask.setColor(0, qRgb(255, 255, 255));
-    mask.setColor(1, qRgb(0, 0, 0));
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        uchar* bits = mask.scanLine(y);
-        std::fill(bits, bits + mask.bytesPerLine(), uchar(0));
-        for (int x = 0; x < rgb.width(); ++x) {
-            if ((line[x] & 0x00ffffff) != key)
-                bits[x >> 3] |= uchar(1u << (x & 7));
-        }
-    }
-    return QRegion(QBitmap::fromImage(mask));
+    return QRegion(QBitmap::fromImage(
+        rgb.createMaskFromColor(keyColour(picture) | 0xff000000, Qt::MaskInColor)));
 }
 
 } // namespace
@@ -140,7 +128,6 @@ void TZLBImage::pictureChanged()
     scaled_ = QPixmap();
     update();
 }
-
 
 void TZLBImage::paintEvent(QPaintEvent*)
 {

@@ -7,12 +7,13 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland libgl-dev libxkbcommon-dev
+  qt6-translations-l10n
   zlib1g-dev
   libfluidsynth-dev timgm6mb-soundfont
   fonts-liberation2 fonts-dejavu-core
   libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick time
+  xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick time weston
   desktop-file-utils appstream dpkg-dev fakeroot file
   clang libclang-rt-14-dev
 )

@@ -5,11 +5,13 @@
 #include <QIcon>
 #include <QIconEngine>
 #include <QImageReader>
+#include <QLibraryInfo>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
+#include <QTranslator>
 
 #include <algorithm>
 #include <array>
@@ -100,6 +102,11 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("Glimmet"));
     setDesktopFileName(QStringLiteral("glimmet"));
     setWindowIcon(QIcon(new WindowIconEngine));
+    // Qt's own texts (the context menus of the text fields, the standard buttons) speak Czech,
+    // as every text of the game does.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -8,6 +8,7 @@
 #include "LazyMidiPlayer.h"
 #include "Pravidla.h"
 #include "SettingsLocation.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -92,7 +93,9 @@ int main(int argc, char** argv)
     TerminationWatch termination;
     TMainForm window(settings, std::move(services));
     cues.setShowPressed([&window](bool pressed) { window.form().SoundButton->setChecked(pressed); });
-    MessageForm = new TMessageForm;
+    // Where the program cannot place its windows, the message box is shown inside the main
+    // window.
+    MessageForm = new TMessageForm(WindowPlacement::programPlacesWindows() ? nullptr : &window);
     // The end of the session saves too, and so does whatever else ends the event loop.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.saveSettingsNow(); });
@@ -105,6 +108,7 @@ int main(int argc, char** argv)
     } else {
         window.move(window.screen()->availableGeometry().center() - window.rect().center());
         window.show();
+        WindowPlacement::setMainWindow(&window);
         code = app.exec();
     }
     delete MessageForm;

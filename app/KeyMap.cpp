@@ -1,5 +1,8 @@
 #include "KeyMap.h"
 
+#include "KeyboardLayout.h"
+#include "SessionKeymap.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 
@@ -101,37 +104,53 @@ int virtualKey(int key, bool keypad)
     }
 }
 
-// Keys of the main block by their place, for layouts whose keys carry letters of their own (the
-// Czech number row types ě š č ř ...). X11 key codes are evdev codes plus 8.
-int x11PlaceKey(quint32 scanCode)
+namespace {
+
+int groupOf(const QKeyEvent& event, const KeyboardLayout& layout, KeyPath path, int lastGroup)
 {
-    if (scanCode >= 10 && scanCode <= 18)
-        return '1' + int(scanCode - 10);
-    switch (scanCode) {
-    case 19: return '0';
-    case 20: return 0xBD;
-    case 21: return 0xBB;
-    case 34: return 0xDB;
-    case 35: return 0xDD;
-    case 47: return 0xBA;
-    case 48: return 0xDE;
-    case 49: return 0xC0;
-    case 51: return 0xDC;
-    case 59: return 0xBC;
-    case 60: return 0xBE;
-    case 61: return 0xBF;
-    case 94: return 0xE2;  // the extra key beside the left Shift
-    default: return 0;
-    }
+    // X11 says in which group the key was typed; under Wayland the group is the one whose key
+    // types the symbol that arrived, most likely the one of the last key.
+    const int hint = path == KeyPath::X11 ? int((event.nativeModifiers() >> 13) & 3) : lastGroup;
+    return layout.groupTyping(event.nativeScanCode(), event.nativeVirtualKey(), hint);
 }
+
+}  // namespace
 
 int virtualKey(const QKeyEvent& event)
 {
-    const int code = virtualKey(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
-    if (code == 0 && event.key() != Qt::Key_NumLock &&
-        QGuiApplication::platformName() == QLatin1String("xcb"))
-        return x11PlaceKey(event.nativeScanCode());
-    return code;
+    if (event.key() == Qt::Key_NumLock)
+        return 0;
+    // Events that carry their physical key (all the display server's own) are read with the
+    // desktop's keymap; synthetic ones by their Qt key.
+    const KeyboardLayout* layout = event.nativeScanCode() && event.nativeVirtualKey()
+                                       ? SessionKeymap::current()
+                                       : nullptr;
+    if (layout) {
+        const KeyPath path = QGuiApplication::platformName() == QLatin1String("xcb")
+                                 ? KeyPath::X11
+                                 : KeyPath::Wayland;
+        static int lastGroup = 0;
+        int group = groupOf(event, *layout, path, lastGroup);
+        if (group < 0) {
+            // The player may have switched to a layout this keymap does not have.
+            if (const KeyboardLayout* fresh = SessionKeymap::reread()) {
+                layout = fresh;
+                group = groupOf(event, *layout, path, lastGroup);
+            }
+        }
+        if (group >= 0) {
+            lastGroup = group;
+            if (const int code = layout->virtualKey(event.nativeScanCode(), group))
+                return code;
+        }
+    }
+    return virtualKey(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
+}
+
+int virtualKey(const QKeyEvent& event, const KeyboardLayout& layout, KeyPath path, int lastGroup)
+{
+    const int group = groupOf(event, layout, path, lastGroup);
+    return group < 0 ? 0 : layout.virtualKey(event.nativeScanCode(), group);
 }
 
 }  // namespace KeyMap

@@ -7,6 +7,8 @@
 #include "Message.h"
 #include "PaintBox.h"
 #include "Shape.h"
+#include "WindowPlacement.h"
+#include "WindowTitleBar.h"
 #include "ZLBImage.h"
 #include "ui_Main.h"
 
@@ -19,6 +21,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
+#include <qdrawutil.h>
 #include <QScreen>
 #include <QTimer>
 
@@ -74,7 +78,7 @@ void showErrorBox(const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Glimmet"), errorBoxText(message),
                     QMessageBox::Ok);
-    box.exec();
+    WindowPlacement::exec(box);
 }
 
 TMainForm::TMainForm(Settings& settings, Services services, QWidget* parent)
@@ -97,7 +101,23 @@ TMainForm::~TMainForm()
 
 void TMainForm::setUpControls()
 {
-    setFixedSize(518, 350);
+    if (isWindow() && WindowPlacement::programPlacesWindows()) {
+        // A window of fixed size: the window manager offers no maximise button for it.
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        setFixedSize(518, 350);
+    } else if (isWindow()) {
+        // Qt's own frame under Wayland always has a maximise button: the window draws its own,
+        // with the pages below its title bar.
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        titleBar = new WindowTitleBar(WindowTitleBar::Buttons::MinimiseAndClose, this);
+        titleBar->setTitle(windowTitle());
+        titleBar->setGeometry(kFrameEdge, kFrameEdge, 518, WindowTitleBar::kHeight);
+        ui->Notebook1->move(kFrameEdge, kFrameEdge + WindowTitleBar::kHeight);
+        setFixedSize(518 + 2 * kFrameEdge, 350 + WindowTitleBar::kHeight + 2 * kFrameEdge);
+    } else {
+        setFixedSize(518, 350);
+    }
     setFont(GameFont(11, false));
     setBackground(ui->Notebook1, clSilver);
 
@@ -280,8 +300,12 @@ void TMainForm::ControlsClick()
     for (const Step& step : steps) {
         ShowInfo(QStringLiteral("Stiskni tlačítko pro"), QString::fromUtf8(step.action));
         engine.KeySeen = false;
-        activateWindow();
-        setFocus();
+        // Back to this window and there to the control that had the focus, so the key reaches
+        // both the key handler and that control.
+        if (MessageForm)
+            MessageForm->giveFocusBack(this);
+        else
+            activateWindow();
         // Sleep until a key reaches the key handler; a closing window ends the set-up without
         // storing anything more.
         keyWait.waitUntil([this] { return engine.KeySeen || closed; });
@@ -317,14 +341,31 @@ bool TMainForm::FormKeyDown(int key)
     return consumed;
 }
 
+void TMainForm::paintEvent(QPaintEvent*)
+{
+    if (!titleBar)
+        return;
+    QPainter painter(this);
+    qDrawWinPanel(&painter, rect(), palette(), false);
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress && MessageForm && MessageForm->hosted() &&
+        MessageForm->holdsFocus()) {
+        // A click on this window while the message box shown inside it holds the focus brings
+        // the focus back here, as a click activates a window.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this && WindowPlacement::windowOf(widget) == this)
+            MessageForm->giveFocusBack(this);
+        return false;
+    }
     if (event->type() == QEvent::WindowActivate && watched == MessageForm && keyWait.waiting() > 0) {
         // The prompt takes the focus when it appears, which may be after the set-up gave it back
         // to this window: give it back again, so the keys reach the key handler.
         QTimer::singleShot(0, this, [this] {
-            activateWindow();
-            setFocus();
+            if (MessageForm)
+                MessageForm->giveFocusBack(this);
         });
         return false;
     }
@@ -337,25 +378,28 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         target = this;
     if (watched != target)
         return false;
+    // A key typed into a window shown inside this one (the message box, a dialog) is that
+    // window's, as it would be where they are windows of their own.
+    if (WindowPlacement::windowOf(target) != this)
+        return false;
 
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     const int key = keyEvent->key();
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
         return false;  // focus navigation
-    // The arrows of the main block move between the radio buttons and boxes that hold the
-    // focus, before the key handler sees them; a spin box takes its arrows itself.
-    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
-                       key == Qt::Key_Down;
-    if (arrow && !(keyEvent->modifiers() & Qt::KeypadModifier) &&
-        qobject_cast<QAbstractButton*>(target))
+    const int code = KeyMap::virtualKey(*keyEvent);
+    // The arrows of the main block (not the keypad's, which are the default controls) move
+    // between the radio buttons and boxes that hold the focus, before the key handler sees
+    // them; a spin box takes its arrows itself.
+    const bool arrow = code >= 0x25 && code <= 0x28;
+    if (arrow && qobject_cast<QAbstractButton*>(target))
         return false;
     if (key == Qt::Key_Escape && gamePageShown() &&
         (keyEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         ui->EndBtn->click();  // the window's cancel button
         return true;
     }
-    const int code = KeyMap::virtualKey(*keyEvent);
-    if (key == Qt::Key_NumLock || code == 0)
+    if (code == 0)
         return false;
     const bool onSettingsPage = !gamePageShown();
     if (!FormKeyDown(code))

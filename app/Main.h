@@ -14,6 +14,7 @@
 #include <optional>
 
 class QRadioButton;
+class WindowTitleBar;
 
 namespace Ui {
 class TMainForm;
@@ -94,6 +95,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void setUpControls();
@@ -103,8 +105,11 @@ private:
     void runStartUpStep(const std::function<void()>& step);
     void wakeKeyWaits();
 
+    static constexpr int kFrameEdge = 2;
+
     Settings& settings;
     Services services;
+    WindowTitleBar* titleBar = nullptr;  // the window's own frame, where it draws one
     std::unique_ptr<Ui::TMainForm> ui;
     PeriodicTimer GameTimer;
     GameEngine engine;

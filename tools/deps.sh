@@ -7,7 +7,8 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland libgl-dev libxkbcommon-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland libgl-dev
+  libxkbcommon-dev libxkbcommon-x11-dev libwayland-dev xkb-data
   qt6-translations-l10n
   zlib1g-dev
   libfluidsynth-dev timgm6mb-soundfont

@@ -1,6 +1,7 @@
 #include "InputStr.h"
 
 #include "Label3D.h"
+#include "WindowPlacement.h"
 #include "ui_InputStr.h"
 
 #include <QKeyEvent>
@@ -106,7 +107,9 @@ bool TInputStrDlg::eventFilter(QObject* watched, QEvent* event)
 
 void TInputStrDlg::showEvent(QShowEvent* event)
 {
-    if (!event->spontaneous()) {
+    // Centred on the screen as a window of its own; shown inside the main window, it is placed
+    // with the frame around it.
+    if (!event->spontaneous() && isWindow()) {
         if (const QScreen* where = screen())
             move(where->availableGeometry().center() - frameGeometry().center() + pos());
     }
@@ -131,6 +134,6 @@ QString InputString(const QString& caption, const QString& prompt, const QString
         dialog.edit()->setEchoMode(QLineEdit::Password);
     }
     dialog.edit()->setText(text);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const bool accepted = WindowPlacement::exec(dialog) == QDialog::Accepted;
     return accepted ? dialog.edit()->text() : QString();
 }

@@ -1,7 +1,9 @@
 #include "Message.h"
 
+#include "WindowPlacement.h"
 #include "ui_Message.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -34,11 +36,15 @@ qint64 millisecondsLeft(const QDeadlineTimer& deadline)
 
 }  // namespace
 
-TMessageForm::TMessageForm(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+TMessageForm::TMessageForm(QWidget* host)
+    : QWidget(host, host ? Qt::Widget : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       ui(std::make_unique<Ui::TMessageForm>())
 {
     ui->setupUi(this);
+    if (host) {
+        WindowPlacement::markAsWindow(this);
+        hide();
+    }
     setFixedSize(351, 83);
     setBackground(this, QColor(192, 192, 192));       // clSilver
     setBackground(ui->Panel1, QColor(255, 255, 225));  // clInfoBk
@@ -72,14 +78,57 @@ QString TMessageForm::lowerLine() const
     return ui->Label2->text();
 }
 
+bool TMessageForm::hosted() const
+{
+    return !isWindow();
+}
+
 void TMessageForm::showEvent(QShowEvent* event)
 {
-    // Centred on the screen each time it appears; there may be no window manager to place it.
+    // Centred each time it appears: on the screen, since there may be no window manager to place
+    // it, or on the main window it is shown in.
     if (!event->spontaneous()) {
-        if (const QScreen* where = screen())
+        if (hosted())
+            move((parentWidget()->width() - width()) / 2, (parentWidget()->height() - height()) / 2);
+        else if (const QScreen* where = screen())
             move(where->availableGeometry().center() - frameGeometry().center() + pos());
     }
     QWidget::showEvent(event);
+}
+
+bool TMessageForm::holdsFocus() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (!hosted())
+        return isActiveWindow();
+    return focus && (focus == this || isAncestorOf(focus));
+}
+
+void TMessageForm::takeFocus()
+{
+    if (!hosted()) {
+        activateWindow();
+        return;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != this && !isAncestorOf(focus) && focus->window() == window())
+        focusBefore = focus;
+    setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TMessageForm::giveFocusBack(QWidget* mainWindow)
+{
+    if (!hosted()) {
+        // Activating the window gives the focus back to the control that had it.
+        mainWindow->activateWindow();
+        if (!mainWindow->focusWidget())
+            mainWindow->setFocus();
+        return;
+    }
+    if (focusBefore && focusBefore->isVisible() && focusBefore->isEnabled())
+        focusBefore->setFocus(Qt::ActiveWindowFocusReason);
+    else
+        mainWindow->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TMessageForm::paintEvent(QPaintEvent*)
@@ -97,14 +146,20 @@ void ShowInfo(const QString& upper, const QString& lower)
     MessageForm->setLines(upper, lower);
     MessageForm->show();
     MessageForm->raise();
-    MessageForm->activateWindow();
+    MessageForm->takeFocus();
     MessageForm->repaint();
 }
 
 void HideInfo()
 {
-    if (MessageForm)
-        MessageForm->hide();
+    if (!MessageForm || !MessageForm->isVisible())
+        return;
+    // Shown inside the main window, the box gives the focus back as its own window would when
+    // it closes: to the control that had it.
+    const bool hadFocus = MessageForm->hosted() && MessageForm->holdsFocus();
+    MessageForm->hide();
+    if (hadFocus)
+        MessageForm->giveFocusBack(MessageForm->window());
 }
 
 void Delay(int ms)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -17,16 +18,30 @@ class TMessageForm;
 // bar, stays on top and takes the keyboard focus when shown, so keys pressed while it is up
 // reach the main window only after a click on it. There is one, MessageForm, created by the
 // program right after the main window and kept for the whole run; ShowInfo and HideInfo drive it.
+//
+// Where the program cannot place its windows (Wayland), the box is made inside the main window
+// (the host) instead of as a window of its own, centred on it and above everything in it; it
+// keeps the rules of a window there: it takes the focus when shown, keys typed while it has it
+// are its own, and it gives the focus back to the control that had it.
 class TMessageForm : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TMessageForm(QWidget* parent = nullptr);
+    explicit TMessageForm(QWidget* host = nullptr);
     ~TMessageForm() override;
 
     void setLines(const QString& upper, const QString& lower);
     QString upperLine() const;
     QString lowerLine() const;
+
+    // Shown inside the main window rather than as a window of its own.
+    bool hosted() const;
+    // Whether the keyboard focus is the box's.
+    bool holdsFocus() const;
+    // Takes the focus, as a window does when it appears.
+    void takeFocus();
+    // Gives the focus back to the main window and there to the control that had it.
+    void giveFocusBack(QWidget* mainWindow);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -34,6 +49,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::TMessageForm> ui;
+    QPointer<QWidget> focusBefore;  // hosted: the control that had the focus before the box
 };
 
 // The one message box; null until the program creates it. Its destructor clears it.

@@ -7,6 +7,7 @@
 
 #include "FluidSynthPlayer.h"
 #include "LazyMidiPlayer.h"
+#include "Loudness.h"
 #include "MidiPresets.h"
 #include "SoundFontKeys.h"
 #include "MusicCues.h"
@@ -158,11 +159,40 @@ QString gameSoundFont()
     return QStringLiteral(GLIMMET_RUN_DIR "/Glimmet.sf2");
 }
 
+// A tone of the meter's tests: a sine with a 10 ms fade at each end, so that it has no jump for
+// the true peak to overshoot at.
+struct Tone {
+    double hertz;
+    double dBFS;  // of the sine's peak
+    double seconds;
+    double phaseDegrees = 0;
+};
+
+std::vector<float> toneSamples(const QList<Tone>& tones, int sampleRate)
+{
+    std::vector<float> out;
+    for (const Tone& tone : tones) {
+        const qint64 count = std::llround(tone.seconds * sampleRate);
+        const qint64 fade = sampleRate / 100;
+        const double amplitude = std::pow(10.0, tone.dBFS / 20);
+        for (qint64 i = 0; i < count; ++i) {
+            const qint64 edge = std::min(i, count - 1 - i);
+            const double gain = edge < fade ? 0.5 - 0.5 * std::cos(M_PI * double(edge) / double(fade)) : 1.0;
+            out.push_back(float(gain * amplitude
+                                * std::sin(2 * M_PI * tone.hertz * double(i) / sampleRate
+                                           + tone.phaseDegrees * M_PI / 180)));
+        }
+    }
+    return out;
+}
+
 #define REQUIRE_GAME_SOUNDFONT()                                                                \
     if (!QFileInfo::exists(gameSoundFont()))                                                    \
         QSKIP("The build found no General MIDI SoundFont to make the game's own from");
 
 }  // namespace
+
+Q_DECLARE_METATYPE(QList<Tone>)
 
 class TestMusicSynth : public QObject {
     Q_OBJECT
@@ -183,6 +213,8 @@ private slots:
     void gameSoundFontHasTheKeysItsTunesPlay();
     void gameSoundFontSoundsTheSame_data();
     void gameSoundFontSoundsTheSame();
+    void loudnessMeter_data();
+    void loudnessMeter();
     void foreignTuneGetsTheGeneralMidiSoundFont_data();
     void foreignTuneGetsTheGeneralMidiSoundFont();
     void playsLiveThroughAnAudioDriver();
@@ -508,6 +540,50 @@ void TestMusicSynth::gameSoundFontSoundsTheSame()
     QCOMPARE(own.left.size(), general.left.size());
     QVERIFY(own.left == general.left);
     QVERIFY(own.right == general.right);
+}
+
+void TestMusicSynth::loudnessMeter_data()
+{
+    QTest::addColumn<QList<Tone>>("tones");  // one after the other, the same in both channels
+    QTest::addColumn<double>("lufs");
+    QTest::addColumn<double>("samplePeak");
+    QTest::addColumn<double>("truePeak");
+
+    const double none = -qInf();
+    // The first four are test signals of EBU Tech 3341, with its expected figures.
+    QTest::newRow("1 kHz at -23 dBFS") << QList<Tone>{{1000, -23, 20}} << -23.0 << -23.0 << -23.0;
+    QTest::newRow("1 kHz at -33 dBFS") << QList<Tone>{{1000, -33, 20}} << -33.0 << -33.0 << -33.0;
+    QTest::newRow("quiet ends below the relative gate")
+        << QList<Tone>{{1000, -36, 10}, {1000, -23, 60}, {1000, -36, 10}} << -23.0 << -23.0 << -23.0;
+    QTest::newRow("quiet ends above the relative gate")
+        << QList<Tone>{{1000, -26, 20}, {1000, -20, 20.1}, {1000, -26, 20}} << -23.0 << -20.0 << -20.0;
+    // Figures of ffmpeg's ebur128 filter for the same signals.
+    QTest::newRow("10 kHz: the shelf lifts it") << QList<Tone>{{10000, -23, 5}} << -19.7 << -23.0 << -23.0;
+    QTest::newRow("40 Hz: the high-pass cuts it") << QList<Tone>{{40, -23, 5}} << -29.3 << -23.0 << -23.0;
+    QTest::newRow("a quarter of the sample rate: peaks between the samples")
+        << QList<Tone>{{44100 / 4.0, -6, 2, 45}} << -2.7 << -9.0 << -6.0;
+    QTest::newRow("shorter than one block") << QList<Tone>{{1000, -23, 0.39}} << none << -23.0 << -23.0;
+}
+
+void TestMusicSynth::loudnessMeter()
+{
+    // The meter that guards the tunes' loudness, on signals whose figures are known.
+    QFETCH(QList<Tone>, tones);
+    QFETCH(double, lufs);
+    QFETCH(double, samplePeak);
+    QFETCH(double, truePeak);
+
+    const int rate = 44100;
+    const std::vector<float> samples = toneSamples(tones, rate);
+    const double measured = integratedLoudness(samples, samples, rate);
+    if (qIsInf(lufs))
+        QCOMPARE(measured, lufs);
+    else
+        QVERIFY2(std::fabs(measured - lufs) <= 0.1, qPrintable(QString::number(measured)));
+    const double sample = ::samplePeak(samples, samples);
+    QVERIFY2(std::fabs(sample - samplePeak) <= 0.05, qPrintable(QString::number(sample)));
+    const double between = ::truePeak(samples, samples);
+    QVERIFY2(std::fabs(between - truePeak) <= 0.05, qPrintable(QString::number(between)));
 }
 
 void TestMusicSynth::foreignTuneGetsTheGeneralMidiSoundFont_data()

@@ -3,7 +3,9 @@
 // accompany. Files that cannot be played must record an error with the file in its text; a
 // machine without a SoundFont or audio output must give the code that keeps the cues silent
 // without a box. One test plays through FluidSynth's file driver in real time, which is how the
-// delay to the first note and the memory of a loaded SoundFont are measured.
+// delay to the first note and the memory of a loaded SoundFont are measured. The six tunes play
+// at one loudness, measured as BS.1770 measures it, so that a cleared run (tunes 1 and 2, the
+// ones heard most) is not a few decibels quieter than a game's start or end.
 
 #include "FluidSynthPlayer.h"
 #include "LazyMidiPlayer.h"
@@ -215,6 +217,7 @@ private slots:
     void gameSoundFontSoundsTheSame();
     void loudnessMeter_data();
     void loudnessMeter();
+    void tunesPlayAtOneLoudness();
     void foreignTuneGetsTheGeneralMidiSoundFont_data();
     void foreignTuneGetsTheGeneralMidiSoundFont();
     void playsLiveThroughAnAudioDriver();
@@ -584,6 +587,30 @@ void TestMusicSynth::loudnessMeter()
     QVERIFY2(std::fabs(sample - samplePeak) <= 0.05, qPrintable(QString::number(sample)));
     const double between = ::truePeak(samples, samples);
     QVERIFY2(std::fabs(between - truePeak) <= 0.05, qPrintable(QString::number(between)));
+}
+
+void TestMusicSynth::tunesPlayAtOneLoudness()
+{
+    // Rendered as the game plays them, with its SoundFont and synthesizer settings and the
+    // second of release and reverb after the last note, the six tunes lie within 1.5 LU of each
+    // other by integrated loudness, and no peak comes near full scale, between the samples
+    // either.
+    REQUIRE_GAME_SOUNDFONT();
+    double quietest = qInf();
+    double loudest = -qInf();
+    for (int tune = 1; tune <= 6; ++tune) {
+        const auto out = FluidSynthPlayer::render(tunePath(tune), gameSoundFont());
+        QCOMPARE(out.error, QString());
+        const double lufs = integratedLoudness(out.left, out.right, out.sampleRate);
+        const double peak = truePeak(out.left, out.right);
+        qInfo("tune %d: %.2f LUFS, sample peak %.2f dBFS, true peak %.2f dBTP", tune, lufs,
+              samplePeak(out.left, out.right), peak);
+        QVERIFY2(peak < -1.0, qPrintable(QStringLiteral("tune %1 peaks at %2 dBTP").arg(tune).arg(peak)));
+        quietest = std::min(quietest, lufs);
+        loudest = std::max(loudest, lufs);
+    }
+    QVERIFY2(loudest - quietest <= 1.5,
+             qPrintable(QStringLiteral("from %1 to %2 LUFS").arg(quietest).arg(loudest)));
 }
 
 void TestMusicSynth::foreignTuneGetsTheGeneralMidiSoundFont_data()

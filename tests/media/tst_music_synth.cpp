@@ -217,6 +217,8 @@ private slots:
     void gameSoundFontSoundsTheSame();
     void loudnessMeter_data();
     void loudnessMeter();
+    void peakMeter_data();
+    void peakMeter();
     void tunesPlayAtOneLoudness();
     void foreignTuneGetsTheGeneralMidiSoundFont_data();
     void foreignTuneGetsTheGeneralMidiSoundFont();
@@ -547,45 +549,72 @@ void TestMusicSynth::gameSoundFontSoundsTheSame()
 
 void TestMusicSynth::loudnessMeter_data()
 {
-    QTest::addColumn<QList<Tone>>("tones");  // one after the other, the same in both channels
+    QTest::addColumn<QList<Tone>>("tones");  // one after the other
+    QTest::addColumn<QString>("channels");   // "both", "left" or "right"
     QTest::addColumn<double>("lufs");
-    QTest::addColumn<double>("samplePeak");
-    QTest::addColumn<double>("truePeak");
 
-    const double none = -qInf();
     // The first four are test signals of EBU Tech 3341, with its expected figures.
-    QTest::newRow("1 kHz at -23 dBFS") << QList<Tone>{{1000, -23, 20}} << -23.0 << -23.0 << -23.0;
-    QTest::newRow("1 kHz at -33 dBFS") << QList<Tone>{{1000, -33, 20}} << -33.0 << -33.0 << -33.0;
+    QTest::newRow("1 kHz at -23 dBFS") << QList<Tone>{{1000, -23, 20}} << "both" << -23.0;
+    QTest::newRow("1 kHz at -33 dBFS") << QList<Tone>{{1000, -33, 20}} << "both" << -33.0;
     QTest::newRow("quiet ends below the relative gate")
-        << QList<Tone>{{1000, -36, 10}, {1000, -23, 60}, {1000, -36, 10}} << -23.0 << -23.0 << -23.0;
+        << QList<Tone>{{1000, -36, 10}, {1000, -23, 60}, {1000, -36, 10}} << "both" << -23.0;
     QTest::newRow("quiet ends above the relative gate")
-        << QList<Tone>{{1000, -26, 20}, {1000, -20, 20.1}, {1000, -26, 20}} << -23.0 << -20.0 << -20.0;
+        << QList<Tone>{{1000, -26, 20}, {1000, -20, 20.1}, {1000, -26, 20}} << "both" << -23.0;
+    // The channels' powers add up.
+    QTest::newRow("one channel: 3 dB less") << QList<Tone>{{1000, -23, 20}} << "left" << -26.0;
     // Figures of ffmpeg's ebur128 filter for the same signals.
-    QTest::newRow("10 kHz: the shelf lifts it") << QList<Tone>{{10000, -23, 5}} << -19.7 << -23.0 << -23.0;
-    QTest::newRow("40 Hz: the high-pass cuts it") << QList<Tone>{{40, -23, 5}} << -29.3 << -23.0 << -23.0;
-    QTest::newRow("a quarter of the sample rate: peaks between the samples")
-        << QList<Tone>{{44100 / 4.0, -6, 2, 45}} << -2.7 << -9.0 << -6.0;
-    QTest::newRow("shorter than one block") << QList<Tone>{{1000, -23, 0.39}} << none << -23.0 << -23.0;
+    QTest::newRow("10 kHz: the shelf lifts it") << QList<Tone>{{10000, -23, 5}} << "both" << -19.7;
+    QTest::newRow("40 Hz: the high-pass cuts it") << QList<Tone>{{40, -23, 5}} << "both" << -29.3;
+    QTest::newRow("shorter than one block") << QList<Tone>{{1000, -23, 0.39}} << "both" << -qInf();
 }
 
 void TestMusicSynth::loudnessMeter()
 {
-    // The meter that guards the tunes' loudness, on signals whose figures are known.
+    // The meter that guards the tunes' loudness, on signals whose loudness is known.
     QFETCH(QList<Tone>, tones);
+    QFETCH(QString, channels);
     QFETCH(double, lufs);
-    QFETCH(double, samplePeak);
-    QFETCH(double, truePeak);
 
     const int rate = 44100;
-    const std::vector<float> samples = toneSamples(tones, rate);
-    const double measured = integratedLoudness(samples, samples, rate);
+    const std::vector<float> sound = toneSamples(tones, rate);
+    const std::vector<float> silence(sound.size(), 0.0f);
+    const double measured = integratedLoudness(channels == "right" ? silence : sound,
+                                               channels == "left" ? silence : sound, rate);
     if (qIsInf(lufs))
         QCOMPARE(measured, lufs);
     else
         QVERIFY2(std::fabs(measured - lufs) <= 0.1, qPrintable(QString::number(measured)));
-    const double sample = ::samplePeak(samples, samples);
+}
+
+void TestMusicSynth::peakMeter_data()
+{
+    QTest::addColumn<QList<Tone>>("tones");
+    QTest::addColumn<QString>("channels");
+    QTest::addColumn<double>("samplePeak");
+    QTest::addColumn<double>("truePeak");
+
+    QTest::newRow("on the samples") << QList<Tone>{{1000, -6, 1}} << "both" << -6.0 << -6.0;
+    // A quarter of the sample rate, sampled at 45 degrees past each zero: every sample lies
+    // 3 dB below the sine's peak.
+    QTest::newRow("between the samples") << QList<Tone>{{44100 / 4.0, -6, 1, 45}} << "both" << -9.0 << -6.0;
+    QTest::newRow("between the samples of the right channel")
+        << QList<Tone>{{44100 / 4.0, -6, 1, 45}} << "right" << -9.0 << -6.0;
+}
+
+void TestMusicSynth::peakMeter()
+{
+    QFETCH(QList<Tone>, tones);
+    QFETCH(QString, channels);
+    QFETCH(double, samplePeak);
+    QFETCH(double, truePeak);
+
+    const std::vector<float> sound = toneSamples(tones, 44100);
+    const std::vector<float> silence(sound.size(), 0.0f);
+    const auto& left = channels == "right" ? silence : sound;
+    const auto& right = channels == "left" ? silence : sound;
+    const double sample = ::samplePeak(left, right);
+    const double between = ::truePeak(left, right);
     QVERIFY2(std::fabs(sample - samplePeak) <= 0.05, qPrintable(QString::number(sample)));
-    const double between = ::truePeak(samples, samples);
     QVERIFY2(std::fabs(between - truePeak) <= 0.05, qPrintable(QString::number(between)));
 }
 

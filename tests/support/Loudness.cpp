@@ -59,32 +59,33 @@ double truePeakOf(std::span<const float> samples)
 {
     constexpr int Half = 12;
     constexpr int Phases = 4;
-    std::array<std::array<double, 2 * Half>, Phases> taps{};
+    // taps[i][phase]: the weight of the i-th neighbour for the point phase/4 past the sample.
+    std::array<std::array<double, Phases>, 2 * Half> taps{};
+    taps[Half - 1][0] = 1;
     for (int phase = 1; phase < Phases; ++phase) {
         double sum = 0;
         for (int i = 0; i < 2 * Half; ++i) {
             const double t = (i - Half + 1) - double(phase) / Phases;
             const double x = std::numbers::pi * t;
             const double hann = 0.5 * (1 + std::cos(std::numbers::pi * t / Half));
-            taps[phase][i] = std::sin(x) / x * hann;
-            sum += taps[phase][i];
+            taps[i][phase] = std::sin(x) / x * hann;
+            sum += taps[i][phase];
         }
-        for (double& tap : taps[phase])
-            tap /= sum;
+        for (auto& tap : taps)
+            tap[phase] /= sum;
     }
-    const auto count = std::ptrdiff_t(samples.size());
+    // Zeros on both sides, so that every point has all its neighbours.
+    std::vector<double> padded(samples.size() + 2 * Half, 0.0);
+    std::copy(samples.begin(), samples.end(), padded.begin() + Half);
     double peak = 0;
-    for (std::ptrdiff_t n = 0; n < count; ++n) {
-        peak = std::max(peak, double(std::fabs(samples[n])));
-        for (int phase = 1; phase < Phases; ++phase) {
-            double value = 0;
-            for (int i = 0; i < 2 * Half; ++i) {
-                const std::ptrdiff_t at = n + i - Half + 1;
-                if (at >= 0 && at < count)
-                    value += taps[phase][i] * samples[at];
-            }
+    for (std::size_t n = 0; n < samples.size(); ++n) {
+        const double* around = padded.data() + n + 1;  // the sample n - Half + 1
+        std::array<double, Phases> values{};
+        for (int i = 0; i < 2 * Half; ++i)
+            for (int phase = 0; phase < Phases; ++phase)
+                values[phase] += taps[i][phase] * around[i];
+        for (const double value : values)
             peak = std::max(peak, std::fabs(value));
-        }
     }
     return peak;
 }

@@ -8,10 +8,10 @@
 //
 // The parts' volumes (MIDI controller 7) and velocities set how loud each tune is: played by the
 // game, all six come out at about -21 LUFS, so that the cues of a cleared run, heard most, are as
-// loud as those of a game's start and end (the music tests measure it). A volume or velocity
-// changed by n percent makes its part about 0.35 * n dB louder or quieter (40 log10 of the
-// ratio). Tune 1's bells are at full volume already, so its other parts carry more of its
-// loudness than in the other tunes.
+// loud as those of a game's start and end (the music tests measure it). A part's level follows
+// 40 log10 of its volume or velocity: from 100 to 112 is 2 dB louder, to 89 is 2 dB quieter.
+// Tune 1's bells are at full volume already, so its other parts carry more of its loudness than
+// in the other tunes.
 
 #include <algorithm>
 #include <cstdint>

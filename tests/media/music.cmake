@@ -6,7 +6,7 @@ target_link_libraries(tst_music_cues PRIVATE glimmet_music Qt6::Test)
 add_test(NAME media_music_cues COMMAND tst_music_cues)
 
 add_executable(tst_music_synth ${CMAKE_CURRENT_LIST_DIR}/tst_music_synth.cpp)
-target_link_libraries(tst_music_synth PRIVATE glimmet_music Qt6::Test)
+target_link_libraries(tst_music_synth PRIVATE glimmet_music glimmet_test_loudness Qt6::Test)
 target_compile_definitions(tst_music_synth PRIVATE GLIMMET_RUN_DIR="${GLIMMET_RUN_DIR}"
   GLIMMET_GM_SOUNDFONT="${GLIMMET_GM_SOUNDFONT}")
 add_dependencies(tst_music_synth glimmet_tunes_files glimmet_synth)

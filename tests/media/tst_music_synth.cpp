@@ -3,10 +3,13 @@
 // accompany. Files that cannot be played must record an error with the file in its text; a
 // machine without a SoundFont or audio output must give the code that keeps the cues silent
 // without a box. One test plays through FluidSynth's file driver in real time, which is how the
-// delay to the first note and the memory of a loaded SoundFont are measured.
+// delay to the first note and the memory of a loaded SoundFont are measured. The six tunes play
+// at one loudness, measured as BS.1770 measures it, so that a cleared run (tunes 1 and 2, the
+// ones heard most) is not a few decibels quieter than a game's start or end.
 
 #include "FluidSynthPlayer.h"
 #include "LazyMidiPlayer.h"
+#include "Loudness.h"
 #include "MidiPresets.h"
 #include "SoundFontKeys.h"
 #include "MusicCues.h"
@@ -158,11 +161,40 @@ QString gameSoundFont()
     return QStringLiteral(GLIMMET_RUN_DIR "/Glimmet.sf2");
 }
 
+// A tone of the meter's tests: a sine with a 10 ms fade at each end, so that it has no jump for
+// the true peak to overshoot at.
+struct Tone {
+    double hertz;
+    double dBFS;  // of the sine's peak
+    double seconds;
+    double phaseDegrees = 0;
+};
+
+std::vector<float> toneSamples(const QList<Tone>& tones, int sampleRate)
+{
+    std::vector<float> out;
+    for (const Tone& tone : tones) {
+        const qint64 count = std::llround(tone.seconds * sampleRate);
+        const qint64 fade = sampleRate / 100;
+        const double amplitude = std::pow(10.0, tone.dBFS / 20);
+        for (qint64 i = 0; i < count; ++i) {
+            const qint64 edge = std::min(i, count - 1 - i);
+            const double gain = edge < fade ? 0.5 - 0.5 * std::cos(M_PI * double(edge) / double(fade)) : 1.0;
+            out.push_back(float(gain * amplitude
+                                * std::sin(2 * M_PI * tone.hertz * double(i) / sampleRate
+                                           + tone.phaseDegrees * M_PI / 180)));
+        }
+    }
+    return out;
+}
+
 #define REQUIRE_GAME_SOUNDFONT()                                                                \
     if (!QFileInfo::exists(gameSoundFont()))                                                    \
         QSKIP("The build found no General MIDI SoundFont to make the game's own from");
 
 }  // namespace
+
+Q_DECLARE_METATYPE(QList<Tone>)
 
 class TestMusicSynth : public QObject {
     Q_OBJECT
@@ -183,6 +215,11 @@ private slots:
     void gameSoundFontHasTheKeysItsTunesPlay();
     void gameSoundFontSoundsTheSame_data();
     void gameSoundFontSoundsTheSame();
+    void loudnessMeter_data();
+    void loudnessMeter();
+    void peakMeter_data();
+    void peakMeter();
+    void tunesPlayAtOneLoudness();
     void foreignTuneGetsTheGeneralMidiSoundFont_data();
     void foreignTuneGetsTheGeneralMidiSoundFont();
     void playsLiveThroughAnAudioDriver();
@@ -508,6 +545,101 @@ void TestMusicSynth::gameSoundFontSoundsTheSame()
     QCOMPARE(own.left.size(), general.left.size());
     QVERIFY(own.left == general.left);
     QVERIFY(own.right == general.right);
+}
+
+void TestMusicSynth::loudnessMeter_data()
+{
+    QTest::addColumn<QList<Tone>>("tones");  // one after the other
+    QTest::addColumn<QString>("channels");   // "both", "left" or "right"
+    QTest::addColumn<double>("lufs");
+
+    // The first four are test signals of EBU Tech 3341, with its expected figures.
+    QTest::newRow("1 kHz at -23 dBFS") << QList<Tone>{{1000, -23, 20}} << "both" << -23.0;
+    QTest::newRow("1 kHz at -33 dBFS") << QList<Tone>{{1000, -33, 20}} << "both" << -33.0;
+    QTest::newRow("quiet ends below the relative gate")
+        << QList<Tone>{{1000, -36, 10}, {1000, -23, 60}, {1000, -36, 10}} << "both" << -23.0;
+    QTest::newRow("quiet ends above the relative gate")
+        << QList<Tone>{{1000, -26, 20}, {1000, -20, 20.1}, {1000, -26, 20}} << "both" << -23.0;
+    // The channels' powers add up.
+    QTest::newRow("one channel: 3 dB less") << QList<Tone>{{1000, -23, 20}} << "left" << -26.0;
+    // Figures of ffmpeg's ebur128 filter for the same signals.
+    QTest::newRow("10 kHz: the shelf lifts it") << QList<Tone>{{10000, -23, 5}} << "both" << -19.7;
+    QTest::newRow("40 Hz: the high-pass cuts it") << QList<Tone>{{40, -23, 5}} << "both" << -29.3;
+    QTest::newRow("shorter than one block") << QList<Tone>{{1000, -23, 0.39}} << "both" << -qInf();
+}
+
+void TestMusicSynth::loudnessMeter()
+{
+    // The meter that guards the tunes' loudness, on signals whose loudness is known.
+    QFETCH(QList<Tone>, tones);
+    QFETCH(QString, channels);
+    QFETCH(double, lufs);
+
+    const int rate = 44100;
+    const std::vector<float> sound = toneSamples(tones, rate);
+    const std::vector<float> silence(sound.size(), 0.0f);
+    const double measured = integratedLoudness(channels == "right" ? silence : sound,
+                                               channels == "left" ? silence : sound, rate);
+    if (qIsInf(lufs))
+        QCOMPARE(measured, lufs);
+    else
+        QVERIFY2(std::fabs(measured - lufs) <= 0.1, qPrintable(QString::number(measured)));
+}
+
+void TestMusicSynth::peakMeter_data()
+{
+    QTest::addColumn<QList<Tone>>("tones");
+    QTest::addColumn<QString>("channels");
+    QTest::addColumn<double>("samplePeak");
+    QTest::addColumn<double>("truePeak");
+
+    QTest::newRow("on the samples") << QList<Tone>{{1000, -6, 1}} << "both" << -6.0 << -6.0;
+    // A quarter of the sample rate, sampled at 45 degrees past each zero: every sample lies
+    // 3 dB below the sine's peak.
+    QTest::newRow("between the samples") << QList<Tone>{{44100 / 4.0, -6, 1, 45}} << "both" << -9.0 << -6.0;
+    QTest::newRow("between the samples of the right channel")
+        << QList<Tone>{{44100 / 4.0, -6, 1, 45}} << "right" << -9.0 << -6.0;
+}
+
+void TestMusicSynth::peakMeter()
+{
+    QFETCH(QList<Tone>, tones);
+    QFETCH(QString, channels);
+    QFETCH(double, samplePeak);
+    QFETCH(double, truePeak);
+
+    const std::vector<float> sound = toneSamples(tones, 44100);
+    const std::vector<float> silence(sound.size(), 0.0f);
+    const auto& left = channels == "right" ? silence : sound;
+    const auto& right = channels == "left" ? silence : sound;
+    const double sample = ::samplePeak(left, right);
+    const double between = ::truePeak(left, right);
+    QVERIFY2(std::fabs(sample - samplePeak) <= 0.05, qPrintable(QString::number(sample)));
+    QVERIFY2(std::fabs(between - truePeak) <= 0.05, qPrintable(QString::number(between)));
+}
+
+void TestMusicSynth::tunesPlayAtOneLoudness()
+{
+    // Rendered as the game plays them, with its SoundFont and synthesizer settings and the
+    // second of release and reverb after the last note, the six tunes lie within 1.5 LU of each
+    // other by integrated loudness, and no peak comes near full scale, between the samples
+    // either.
+    REQUIRE_GAME_SOUNDFONT();
+    double quietest = qInf();
+    double loudest = -qInf();
+    for (int tune = 1; tune <= 6; ++tune) {
+        const auto out = FluidSynthPlayer::render(tunePath(tune), gameSoundFont());
+        QCOMPARE(out.error, QString());
+        const double lufs = integratedLoudness(out.left, out.right, out.sampleRate);
+        const double peak = truePeak(out.left, out.right);
+        qInfo("tune %d: %.2f LUFS, sample peak %.2f dBFS, true peak %.2f dBTP", tune, lufs,
+              samplePeak(out.left, out.right), peak);
+        QVERIFY2(peak < -1.0, qPrintable(QStringLiteral("tune %1 peaks at %2 dBTP").arg(tune).arg(peak)));
+        quietest = std::min(quietest, lufs);
+        loudest = std::max(loudest, lufs);
+    }
+    QVERIFY2(loudest - quietest <= 1.5,
+             qPrintable(QStringLiteral("from %1 to %2 LUFS").arg(quietest).arg(loudest)));
 }
 
 void TestMusicSynth::foreignTuneGetsTheGeneralMidiSoundFont_data()

@@ -5,6 +5,13 @@
 // Notes are named like "C5" (middle C is C4, MIDI key 60), "F#4" or "Bb3"; "-" is a rest and
 // "C4+E4+G4" a chord. The percussion part (MIDI channel 10) names its drums instead ("kick",
 // "snare", "hat", ...). Lengths are in ticks, 480 to the quarter note.
+//
+// The parts' volumes (MIDI controller 7) and velocities set how loud each tune is: played by the
+// game, all six come out at about -21 LUFS, so that the cues of a cleared run, heard most, are as
+// loud as those of a game's start and end (the music tests measure it). A part's level follows
+// 40 log10 of its volume or velocity: from 100 to 112 is 2 dB louder, to 89 is 2 dB quieter.
+// Tune 1's bells are at full volume already, so its other parts carry more of its loudness than
+// in the other tunes.
 
 #include <algorithm>
 #include <cstdint>
@@ -69,45 +76,45 @@ const std::vector<Tune>& tunes()
 {
     static const std::vector<Tune> all = {
         {1, "Three in a row", 160, {
-            {"Bells", 0, Glockenspiel, 127, 64, 115, 0.9, {
-                {"C6", S}, {"E6", S}, {"G6", Q, 125},
+            {"Bells", 0, Glockenspiel, 127, 64, 117, 0.9, {
+                {"C6", S}, {"E6", S}, {"G6", Q, 127},
             }},
-            {"Vibes", 1, Vibraphone, 90, 84, 90, 0.9, {
+            {"Vibes", 1, Vibraphone, 112, 84, 90, 0.9, {
                 {"C5", S}, {"E5", S}, {"G5", Q},
             }},
-            {"Bass", 2, FingerBass, 100, 48, 90, 0.8, {
+            {"Bass", 2, FingerBass, 118, 48, 90, 0.8, {
                 {"C3", S + S}, {"G3", Q},
             }},
-            {"Drums", Percussion, 0, 80, 64, 70, 0.5, {
+            {"Drums", Percussion, 0, 95, 64, 70, 0.5, {
                 {"hat", S}, {"hat", S}, {"triangle", Q, 90},
             }},
         }},
         {2, "Four and more", 160, {
-            {"Marimba", 0, Marimba, 115, 64, 100, 0.9, {
-                {"C6", S}, {"D6", S}, {"E6", S}, {"G6", S}, {"A6", S}, {"C7", DottedQ, 115},
+            {"Marimba", 0, Marimba, 127, 64, 110, 0.9, {
+                {"C6", S}, {"D6", S}, {"E6", S}, {"G6", S}, {"A6", S}, {"C7", DottedQ, 125},
             }},
-            {"Bells", 1, Glockenspiel, 80, 80, 80, 0.9, {
+            {"Bells", 1, Glockenspiel, 97, 80, 80, 0.9, {
                 {"-", 5 * S}, {"C6+G6", DottedQ},
             }},
-            {"Bass", 2, FingerBass, 95, 50, 85, 0.8, {
+            {"Bass", 2, FingerBass, 115, 50, 85, 0.8, {
                 {"C3", E}, {"E3", E}, {"G3", S}, {"C4", DottedQ},
             }},
-            {"Drums", Percussion, 0, 85, 64, 70, 0.5, {
+            {"Drums", Percussion, 0, 103, 64, 70, 0.5, {
                 {"kick+hat", S}, {"hat", S}, {"hat", S}, {"hat", S}, {"snare", S},
                 {"kick+crash", DottedQ, 100},
             }},
         }},
         {3, "Empty well", 132, {
-            {"Trumpet", 0, Trumpet, 110, 64, 105, 0.85, {
+            {"Trumpet", 0, Trumpet, 103, 64, 105, 0.85, {
                 {"G4", T}, {"C5", T}, {"E5", T}, {"G5", Q, 115}, {"E5", E}, {"G5", H, 118},
             }},
-            {"Brass", 1, BrassSection, 85, 80, 90, 0.9, {
+            {"Brass", 1, BrassSection, 80, 80, 90, 0.9, {
                 {"-", Q}, {"C4+E4+G4", Q}, {"C4+E4+G4", E}, {"C4+E4+G4+C5", H},
             }},
-            {"Tuba", 2, Tuba, 95, 48, 95, 0.8, {
+            {"Tuba", 2, Tuba, 89, 48, 95, 0.8, {
                 {"C3", Q}, {"C3", Q}, {"G2", E}, {"C3", H},
             }},
-            {"Drums", Percussion, 0, 90, 64, 80, 0.5, {
+            {"Drums", Percussion, 0, 85, 64, 80, 0.5, {
                 {"snare", T, 60}, {"snare", T, 70}, {"snare", T, 85},
                 {"kick+crash", Q, 105}, {"snare", E}, {"kick+crash", H, 110},
             }},
@@ -128,18 +135,18 @@ const std::vector<Tune>& tunes()
             }},
         }},
         {5, "New record", 120, {
-            {"Trumpet", 0, Trumpet, 112, 64, 105, 0.88, {
+            {"Trumpet", 0, Trumpet, 100, 64, 105, 0.88, {
                 {"G4", S, 90}, {"C5", S, 95}, {"E5", S, 100}, {"G5", S, 105},
                 {"C6", Q, 115}, {"B5", E}, {"C6", E}, {"D6", Q, 110}, {"E6", H, 120},
             }},
-            {"Brass", 1, BrassSection, 85, 80, 90, 0.92, {
+            {"Brass", 1, BrassSection, 76, 80, 90, 0.92, {
                 {"-", Q}, {"C4+E4+G4", Q}, {"G3+D4+G4", Q}, {"G3+B3+D4+F4", Q},
                 {"C4+E4+G4+C5", H, 100},
             }},
-            {"Tuba", 2, Tuba, 95, 48, 95, 0.85, {
+            {"Tuba", 2, Tuba, 85, 48, 95, 0.85, {
                 {"C3", Q}, {"C3", Q}, {"G2", Q}, {"G2", Q}, {"C3", H},
             }},
-            {"Drums", Percussion, 0, 90, 64, 80, 0.5, {
+            {"Drums", Percussion, 0, 80, 64, 80, 0.5, {
                 {"snare", S, 60}, {"snare", S, 70}, {"snare", S, 80}, {"snare", S, 90},
                 {"kick+crash", Q, 105}, {"snare", E}, {"snare", E}, {"kick", Q},
                 {"kick+crash", H, 112},

@@ -302,11 +302,15 @@ void TestWaylandSession::playerRoadUnderWeston()
     startProcess(game, run + QStringLiteral("/glimmet"), {}, env);
 
     // The compositor's window takes the X keyboard; the game, its newest window, the compositor's.
-    // The pointer waits outside the compositor's output, out of the screenshots.
+    // The pointer waits in the corner of the compositor's output, away from the game's window
+    // (the compositor draws it into the screenshots). It enters the compositor's window from
+    // outside first: the compositor follows the pointer from its entry on.
     xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--class"),
              QStringLiteral("weston"), QStringLiteral("windowfocus"), QStringLiteral("--sync")});
-    const QStringList pointerAway{QStringLiteral("mousemove"), QStringLiteral("1000"),
-                                  QStringLiteral("700")};
+    const QStringList pointerAway{QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                  QStringLiteral("895"), QStringLiteral("635")};
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("1010"),
+             QStringLiteral("750")});
     xdotool(pointerAway);
 
     QImage shot = waitFor("the settings page", [](const QImage& p) { return bool(settingsPage(p)); });
@@ -362,8 +366,11 @@ void TestWaylandSession::playerRoadUnderWeston()
     // and the keys stored by their physical key on the Czech layout: the ě key (the US 2), then
     // Shift with the ě key (Shift is a key of its own, then the ě key typing 2), the z key (on
     // the place of the US Y), keypad 4.
-    xdotool({QStringLiteral("mousemove"), QString::number(pages.x() + 64),
-             QString::number(pages.y() + 148), QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(pages.x() + 64),
+             QString::number(pages.y() + 148)});
+    QTest::qWait(200);
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    QTest::qWait(200);
     xdotool(pointerAway);
     shot = waitFor("the first prompt", [&](const QImage& p) { return bool(messageBox(p)); });
     QVERIFY(!shot.isNull());

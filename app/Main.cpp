@@ -13,6 +13,8 @@
 #include "ui_Main.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QLineEdit>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -404,16 +406,27 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     const bool onSettingsPage = !gamePageShown();
     if (!FormKeyDown(code))
         return false;
-    // A consumed key still types its character into the focused control of the settings page.
+    QWidget* focus = QApplication::focusWidget();
+    if (!onSettingsPage || !focus || WindowPlacement::windowOf(focus) != this)
+        return true;
+    // A consumed key still types its character into the focused control of the settings page,
+    // and the difficulty box is edited as any spin box is: the editing keys (not Enter and
+    // Escape, which are the handler's) reach it whole.
     const QString text = keyEvent->text();
-    if (onSettingsPage && !text.isEmpty() && text.front().isPrint() &&
-        !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-        QApplication::focusWidget() && QApplication::focusWidget()->window() == this) {
+    const bool editor = qobject_cast<QAbstractSpinBox*>(focus) || qobject_cast<QLineEdit*>(focus);
+    const bool editingKey = (code >= 0x21 && code <= 0x28) || code == 0x08 || code == 0x2E ||
+                            (keyEvent->modifiers() & Qt::ControlModifier);
+    forwardingText = true;
+    if (editor && editingKey && code != 0x0D && code != 0x1B) {
+        QKeyEvent edit(QEvent::KeyPress, key, keyEvent->modifiers(), text,
+                       keyEvent->isAutoRepeat(), ushort(keyEvent->count()));
+        QApplication::sendEvent(focus, &edit);
+    } else if (!text.isEmpty() && text.front().isPrint() &&
+               !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         QKeyEvent typed(QEvent::KeyPress, 0, keyEvent->modifiers(), text);
-        forwardingText = true;
-        QApplication::sendEvent(QApplication::focusWidget(), &typed);
-        forwardingText = false;
+        QApplication::sendEvent(focus, &typed);
     }
+    forwardingText = false;
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -91,7 +92,10 @@ private slots:
     void keypadKeysSteerWhateverTheNumLock_data();
     void keypadKeysSteerWhateverTheNumLock();
     void settingsPageSwallowsKeysButTypesCharacters();
+    void difficultyBoxIsEditedAsAnySpinBox_data();
+    void difficultyBoxIsEditedAsAnySpinBox();
     void keySetUpStoresFiveKeysInItsOwnOrder();
+    void keySetUpKeysAlsoReachTheFocusedControl();
     void timerRestartsOnlyOnRealChanges();
     void closingSavesAndKeepsARecordSetDuringTheFarewell();
     void errorBoxEndsSentencesWithAFullStop_data();
@@ -366,9 +370,6 @@ void TestMainWindow::settingsPageSwallowsKeysButTypesCharacters()
     QVERIFY(rig.game().KeySeen);
     QCOMPARE(rig.game().LastKey, 0x37);
     QCOMPARE(rig.ui().SpinEdit1->text(), QStringLiteral("7"));
-    // The key-down itself is swallowed: the up arrow does not step the spin box.
-    rig.press(Qt::Key_Up);
-    QCOMPARE(rig.ui().SpinEdit1->text(), QStringLiteral("7"));
     QCOMPARE(rig.ui().Notebook1->currentIndex(), 0);
 
     // Arrows move between the radio buttons that hold the focus, and never reach the handler.
@@ -381,6 +382,52 @@ void TestMainWindow::settingsPageSwallowsKeysButTypesCharacters()
     rig.press(Qt::Key_Right, Qt::KeypadModifier);
     QVERIFY(rig.game().KeySeen);
     QVERIFY(rig.ui().RadioGroup1Item2->isChecked());
+}
+
+void TestMainWindow::difficultyBoxIsEditedAsAnySpinBox_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    QTest::addColumn<QString>("after");
+    using K = QList<QKeyCombination>;
+    const auto ctrl = [](Qt::Key key) { return QKeyCombination(Qt::ControlModifier, key); };
+    // The caret starts at the end of the text.
+    QTest::newRow("backspace, then a digit") << "8" << K{Qt::Key_Backspace, Qt::Key_3} << "3";
+    QTest::newRow("home, delete, a digit") << "8" << K{Qt::Key_Home, Qt::Key_Delete, Qt::Key_2} << "2";
+    QTest::newRow("left, delete, a digit") << "1" << K{Qt::Key_Left, Qt::Key_Delete, Qt::Key_4} << "4";
+    QTest::newRow("up steps the value") << "4" << K{Qt::Key_Up} << "5";
+    QTest::newRow("down steps the value") << "4" << K{Qt::Key_Down, Qt::Key_Down} << "2";
+    QTest::newRow("end after home") << "6" << K{Qt::Key_Home, Qt::Key_End, Qt::Key_Backspace, Qt::Key_7}
+                                    << "7";
+    QTest::newRow("ctrl+a, then a digit") << "8" << K{ctrl(Qt::Key_A), Qt::Key_5} << "5";
+    QTest::newRow("ctrl+c copies, ctrl+v pastes") << "6"
+        << K{ctrl(Qt::Key_A), ctrl(Qt::Key_C), Qt::Key_End, Qt::Key_Backspace, ctrl(Qt::Key_V)} << "6";
+    QTest::newRow("ctrl+x cuts") << "6" << K{ctrl(Qt::Key_A), ctrl(Qt::Key_X), Qt::Key_2} << "2";
+    QTest::newRow("ctrl+z undoes the backspace") << "8" << K{Qt::Key_Backspace, ctrl(Qt::Key_Z)} << "8";
+}
+
+void TestMainWindow::difficultyBoxIsEditedAsAnySpinBox()
+{
+    QFETCH(QString, before);
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(QString, after);
+    Rig rig;
+    QSpinBox* box = rig.ui().SpinEdit1;
+    box->setValue(before.toInt());
+    box->setFocus();
+    box->findChild<QLineEdit*>()->end(false);
+    for (const QKeyCombination key : keys) {
+        rig.game().KeySeen = false;
+        rig.press(key.key(), key.keyboardModifiers());
+        // The key handler still sees every key-down.
+        QVERIFY(rig.game().KeySeen);
+    }
+    QCOMPARE(box->text(), after);
+    QVERIFY(box->hasFocus());
+    QCOMPARE(rig.ui().Notebook1->currentIndex(), 0);
+    // Enter is still the handler's: it starts a game from the box.
+    rig.press(Qt::Key_Return);
+    QCOMPARE(rig.ui().Notebook1->currentIndex(), 1);
 }
 
 void TestMainWindow::keySetUpStoresFiveKeysInItsOwnOrder()
@@ -417,6 +464,39 @@ void TestMainWindow::keySetUpStoresFiveKeysInItsOwnOrder()
     QCOMPARE(rig.ui().Notebook1->currentIndex(), 0);
     QVERIFY(rig.window->isVisible());
     QVERIFY(rig.saved.empty());
+}
+
+void TestMainWindow::keySetUpKeysAlsoReachTheFocusedControl()
+{
+    // A digit typed at a prompt is stored as the key and also types into the difficulty box,
+    // which keeps the focus from step to step.
+    Rig rig;
+    QSpinBox* box = rig.ui().SpinEdit1;
+    box->setFocus();
+    QVERIFY(box->hasFocus());
+    const QList<Qt::Key> keys = {Qt::Key_3, Qt::Key_Backspace, Qt::Key_7, Qt::Key_Backspace, Qt::Key_2};
+    QStringList texts;
+    QList<bool> focused;
+    int next = 0;
+    QTimer typist;
+    connect(&typist, &QTimer::timeout, [&] {
+        if (!MessageForm->isVisible() || next >= keys.size())
+            return;
+        focused << box->hasFocus();
+        box->findChild<QLineEdit*>()->selectAll();
+        rig.press(keys[next++]);
+        texts << box->text();
+    });
+    typist.start(10);
+    rig.window->ControlsClick();
+    typist.stop();
+
+    QCOMPARE(focused, (QList<bool>{true, true, true, true, true}));
+    QVERIFY(box->hasFocus());
+    QCOMPARE(texts, (QStringList{"3", "", "7", "", "2"}));
+    QCOMPARE(rig.settings.KeyLeft, 0x33);
+    QCOMPARE(rig.settings.KeyRight, 0x08);
+    QCOMPARE(rig.settings.KeyColorCycle, 0x32);
 }
 
 void TestMainWindow::timerRestartsOnlyOnRealChanges()

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -29,6 +30,8 @@ public:
         setAutoFillBackground(true);
         bar->setTitle(dialog.windowTitle());
         bar->move(kEdge, kEdge);
+        // The control the dialog gave the focus to, which moving it into the frame forgets.
+        chosen = dialog.focusWidget();
         dialog.setParent(this, Qt::Widget);
         dialog.move(kEdge, kEdge + WindowTitleBar::kHeight);
         dialog.installEventFilter(this);
@@ -49,6 +52,8 @@ protected:
         if (watched == &dialog) {
             if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
                 fit();
+            else if (event->type() == QEvent::Show)
+                QMetaObject::invokeMethod(this, [this] { focusInside(); }, Qt::QueuedConnection);
             else if (event->type() == QEvent::WindowTitleChange)
                 bar->setTitle(dialog.windowTitle());
         }
@@ -62,6 +67,28 @@ protected:
     }
 
 private:
+    // A dialog shown as a window gets the keyboard; shown inside the main window it takes it:
+    // to the control it chose, or its default button, or its first control.
+    void focusInside()
+    {
+        QWidget* target = chosen ? chosen.data() : dialog.focusWidget();
+        if (!target || !dialog.isAncestorOf(target)) {
+            target = nullptr;
+            for (QPushButton* button : dialog.findChildren<QPushButton*>())
+                if (button->isDefault() && button->isVisible())
+                    target = button;
+        }
+        if (!target) {
+            for (QWidget* w = dialog.nextInFocusChain(); w && w != &dialog; w = w->nextInFocusChain())
+                if (dialog.isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+                    (w->focusPolicy() & Qt::TabFocus)) {
+                    target = w;
+                    break;
+                }
+        }
+        (target ? target : static_cast<QWidget*>(&dialog))->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
     void fit()
     {
         const QSize inside = dialog.size();
@@ -73,6 +100,7 @@ private:
 
     QDialog& dialog;
     WindowTitleBar* bar;
+    QPointer<QWidget> chosen;
 };
 
 // While a hosted dialog is open it takes all the input of the window it is shown in, as a modal

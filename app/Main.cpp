@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "Cp1250.h"
 #include "GlimmetError.h"
 #include "InputStr.h"
 #include "KeyMap.h"
@@ -611,4 +612,14 @@ void TMainForm::delay(int ms)
 void TMainForm::hideInfo()
 {
     HideInfo();
+}
+
+bool TMainForm::infoLineFits(const std::string& text) const
+{
+    return !MessageForm || MessageForm->lineFits(fromUtf8(text));
+}
+
+std::string TMainForm::storedName(const std::string& name) const
+{
+    return fromCp1250(toCp1250(fromUtf8(name))).toStdString();
 }

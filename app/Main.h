@@ -87,6 +87,8 @@ public:
     void showInfo(const std::string& upper, const std::string& lower) override;
     void delay(int ms) override;
     void hideInfo() override;
+    bool infoLineFits(const std::string& text) const override;
+    std::string storedName(const std::string& name) const override;
 
     // Saves the settings unless this run never read them (see FormCreate) or they are as last
     // saved. Runs on close, after the farewell, and as the program quits.

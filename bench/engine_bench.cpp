@@ -54,6 +54,8 @@ public:
     void showInfo(const std::string&, const std::string&) override {}
     void delay(int) override {}
     void hideInfo() override {}
+    bool infoLineFits(const std::string&) const override { return true; }
+    std::string storedName(const std::string& name) const override { return name; }
 };
 
 struct Game {

@@ -67,6 +67,14 @@ std::string firstCharacters(const std::string& text, std::size_t count)
     return text;
 }
 
+std::size_t characterCount(const std::string& text)
+{
+    std::size_t characters = 0;
+    for (const char byte : text)
+        characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return characters;
+}
+
 // The lowest and the topmost occupied row of a piece column, or -1 when it holds no cell.
 int lowestRow(const GameEngine::Piece& piece, int column)
 {
@@ -650,13 +658,20 @@ void GameEngine::EndGame()
         settings.BestScore = FScore;
         // A cancelled or empty answer asks again: the record must have a holder.
         do {
-            settings.BestName =
-                firstCharacters(host.inputString("Nejlepší skóre!", "Zadej své jméno", ""), 20);
+            settings.BestName = host.storedName(
+                firstCharacters(host.inputString("Nejlepší skóre!", "Zadej své jméno", ""), 20));
         } while (settings.BestName.empty());
     } else {
         host.playTune(4);
         std::string lower = firstCharacters("Rekord: " + settings.BestName, 28);
         lower = firstCharacters(lower + " ... ", 33) + std::to_string(settings.BestScore);
+        // The score must stay in sight: a name too wide for the line is shortened instead.
+        const std::string name = firstCharacters(settings.BestName, 20);
+        for (std::size_t keep = characterCount(name); !host.infoLineFits(lower) && keep > 0;) {
+            --keep;
+            lower = "Rekord: " + firstCharacters(name, keep) + "\u2026 ... " +
+                    std::to_string(settings.BestScore);
+        }
         const std::string upper = "Konec hry, skóre: " + host.scoreText();
         host.showInfo(upper, lower);
         host.delay(5000);

@@ -56,4 +56,10 @@ public:
     virtual void showInfo(const std::string& upper, const std::string& lower) = 0;
     virtual void delay(int ms) = 0;
     virtual void hideInfo() = 0;
+
+    // Whether a text fits one line of the message box (its lines are fixed and do not scroll).
+    virtual bool infoLineFits(const std::string& text) const = 0;
+    // A record holder's name as the record file keeps it: its code page lacks some characters,
+    // which it stores as '?'. The game shows the name as stored, not as typed.
+    virtual std::string storedName(const std::string& name) const = 0;
 };

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
@@ -76,6 +77,12 @@ QString TMessageForm::upperLine() const
 QString TMessageForm::lowerLine() const
 {
     return ui->Label2->text();
+}
+
+bool TMessageForm::lineFits(const QString& text) const
+{
+    // The shadow lies one pixel right of the letters.
+    return QFontMetrics(ui->Label2->font()).horizontalAdvance(text) + 1 <= ui->Label2->width();
 }
 
 bool TMessageForm::hosted() const

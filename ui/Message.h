@@ -33,6 +33,8 @@ public:
     void setLines(const QString& upper, const QString& lower);
     QString upperLine() const;
     QString lowerLine() const;
+    // Whether a text fits on one of the two lines, which are fixed and never wrap.
+    bool lineFits(const QString& text) const;
 
     // Shown inside the main window rather than as a window of its own.
     bool hosted() const;

@@ -96,6 +96,7 @@ private slots:
     void difficultyBoxIsEditedAsAnySpinBox();
     void keySetUpStoresFiveKeysInItsOwnOrder();
     void keySetUpKeysAlsoReachTheFocusedControl();
+    void gameOverLineKeepsTheScoreInSight();
     void timerRestartsOnlyOnRealChanges();
     void closingSavesAndKeepsARecordSetDuringTheFarewell();
     void errorBoxEndsSentencesWithAFullStop_data();
@@ -497,6 +498,31 @@ void TestMainWindow::keySetUpKeysAlsoReachTheFocusedControl()
     QCOMPARE(rig.settings.KeyLeft, 0x33);
     QCOMPARE(rig.settings.KeyRight, 0x08);
     QCOMPARE(rig.settings.KeyColorCycle, 0x32);
+}
+
+void TestMainWindow::gameOverLineKeepsTheScoreInSight()
+{
+    // The widest name the record can hold with a seven-digit score does not fit the box's line:
+    // the name gives way, the score stays whole; a name that fits is shown as it is.
+    Rig rig;
+    rig.settings.BestName = "WWWWWWWWWWWWWWWWWWWW";
+    rig.settings.BestScore = 1234567;
+    rig.press(Qt::Key_Return);
+    rig.game().EndGame();
+    const QString lower = MessageForm->lowerLine();
+    QVERIFY2(lower.startsWith(QStringLiteral("Rekord: WW")), qPrintable(lower));
+    QVERIFY2(lower.endsWith(QStringLiteral("\u2026 ... 1234567")), qPrintable(lower));
+    QVERIFY(MessageForm->lineFits(lower));
+    QVERIFY(!MessageForm->lineFits(QStringLiteral("Rekord: WWWWWWWWWWWWWWWWWWWW ... 1234567")));
+
+    rig.settings.BestName = "Hráč";
+    rig.press(Qt::Key_Return);
+    rig.game().EndGame();
+    QCOMPARE(MessageForm->lowerLine(), QStringLiteral("Rekord: Hráč ... 1234567"));
+
+    // The name is kept as the record file keeps it: Windows-1250 has no "ø" and no "李".
+    QCOMPARE(rig.window->storedName("Bjørn 李"), std::string("Bj?rn ?"));
+    QCOMPARE(rig.window->storedName("Žluťoučký kůň"), std::string("Žluťoučký kůň"));
 }
 
 void TestMainWindow::timerRestartsOnlyOnRealChanges()

@@ -91,6 +91,8 @@ public:
     void showInfo(const std::string&, const std::string&) override { overlay = true; }
     void delay(int) override {}
     void hideInfo() override { overlay = false; }
+    bool infoLineFits(const std::string&) const override { return true; }
+    std::string storedName(const std::string& name) const override { return name; }
 };
 
 struct Options {

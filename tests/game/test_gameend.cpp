@@ -1,6 +1,7 @@
-// The end of a game: the game-over message with the record line cut by characters (not bytes),
-// the new-record path that insists on a name and keeps its first 20 characters, and an end
-// button pressed again while the message is still up.
+// The end of a game: the game-over message with the record line cut by characters (not bytes)
+// and its name shortened where the line is too narrow for it, the new-record path that insists
+// on a name and keeps its first 20 characters as the record file keeps them, and an end button
+// pressed again while the message is still up.
 
 #include "EngineRig.h"
 #include "TestText.h"
@@ -33,22 +34,33 @@ void TestGameEnd::gameOverMessage_data()
     QTest::addColumn<int>("score");
     QTest::addColumn<QString>("upper");
     QTest::addColumn<QString>("lower");
+    QTest::addColumn<int>("lineCharacters");  // what fits on a line of the message box
 
     // No record yet: two blanks between the colon and the dots.
     QTest::newRow("first game at 0") << "" << 0 << 0 << QStringLiteral("Konec hry, skóre: 0")
-                                     << "Rekord:  ... 0";
+                                     << "Rekord:  ... 0" << 1000;
     QTest::newRow("below the record") << QStringLiteral("Hráč") << 5000 << 1230
                                       << QStringLiteral("Konec hry, skóre: 1230")
-                                      << QStringLiteral("Rekord: Hráč ... 5000");
+                                      << QStringLiteral("Rekord: Hráč ... 5000") << 1000;
     QTest::newRow("equal to the record is no record")
         << QStringLiteral("Hráč") << 5000 << 5000 << QStringLiteral("Konec hry, skóre: 5000")
-        << QStringLiteral("Rekord: Hráč ... 5000");
+        << QStringLiteral("Rekord: Hráč ... 5000") << 1000;
     QTest::newRow("a name of 20 characters is shown whole")
         << TwentyCharacters << 123456 << 40 << QStringLiteral("Konec hry, skóre: 40")
-        << "Rekord: " + TwentyCharacters + " ... 123456";
+        << "Rekord: " + TwentyCharacters + " ... 123456" << 1000;
     QTest::newRow("a longer name shows its first 20")
         << LongName << 100 << 20 << QStringLiteral("Konec hry, skóre: 20")
-        << "Rekord: " + LongNameCut + " ... 100";
+        << "Rekord: " + LongNameCut + " ... 100" << 1000;
+    // A line that does not fit shows the score whole and shortens the name, by characters.
+    QTest::newRow("a name too wide for the line is shortened, not the score")
+        << TwentyCharacters << 1234567 << 40 << QStringLiteral("Konec hry, skóre: 40")
+        << QStringLiteral("Rekord: Žluťoučký… ... 1234567") << 30;
+    QTest::newRow("a line that just fits stays as it is")
+        << TwentyCharacters << 1234567 << 40 << QStringLiteral("Konec hry, skóre: 40")
+        << "Rekord: " + TwentyCharacters + " ... 1234567" << 40;
+    QTest::newRow("no room for the name at all")
+        << TwentyCharacters << 1234567 << 40 << QStringLiteral("Konec hry, skóre: 40")
+        << QStringLiteral("Rekord: … ... 1234567") << 10;
 }
 
 void TestGameEnd::gameOverMessage()
@@ -58,8 +70,10 @@ void TestGameEnd::gameOverMessage()
     QFETCH(int, score);
     QFETCH(QString, upper);
     QFETCH(QString, lower);
+    QFETCH(int, lineCharacters);
 
     EngineRig rig;
+    rig.host.infoLineCharacters = std::size_t(lineCharacters);
     rig.settings.BestName = bestName.toStdString();
     rig.settings.BestScore = bestScore;
     rig.host.timerOn = true;
@@ -97,6 +111,9 @@ void TestGameEnd::newRecordAsksForAName_data()
                                                      << LongNameCut;
     QTest::newRow("exactly 20 characters") << "Eva" << 1000 << QStringList{TwentyCharacters}
                                            << TwentyCharacters;
+    // The record file's code page has no "ø": the name is kept as the file keeps it.
+    QTest::newRow("a name as the file keeps it") << "Eva" << 1000 << QStringList{QStringLiteral("Bjørn")}
+                                                 << QStringLiteral("Bj?rn");
 }
 
 void TestGameEnd::newRecordAsksForAName()
@@ -112,6 +129,11 @@ void TestGameEnd::newRecordAsksForAName()
     rig.engine.FScore = 1230;
     for (const auto& answer : answers)
         rig.host.answers.push_back(answer.toStdString());
+    rig.host.storeName = [](const std::string& typed) {
+        QString stored = QString::fromStdString(typed);
+        stored.replace(QChar(0xF8), QLatin1Char('?'));
+        return stored.toStdString();
+    };
 
     rig.engine.EndGame();
 

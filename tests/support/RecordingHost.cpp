@@ -135,6 +135,19 @@ std::string RecordingHost::inputString(const std::string& caption, const std::st
     return answer;
 }
 
+bool RecordingHost::infoLineFits(const std::string& text) const
+{
+    std::size_t characters = 0;
+    for (const char byte : text)
+        characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return characters <= infoLineCharacters;
+}
+
+std::string RecordingHost::storedName(const std::string& name) const
+{
+    return storeName ? storeName(name) : name;
+}
+
 void RecordingHost::showInfo(const std::string& upper, const std::string& lower)
 {
     infos.emplace_back(upper, lower);

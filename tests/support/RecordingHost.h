@@ -101,6 +101,13 @@ public:
     void showInfo(const std::string& upper, const std::string& lower) override;
     void delay(int ms) override;
     void hideInfo() override;
+    bool infoLineFits(const std::string& text) const override;
+    std::string storedName(const std::string& name) const override;
+
+    // How many characters a line of the message box holds (the window measures its font).
+    std::size_t infoLineCharacters = 1000;
+    // What the record file turns a typed name into; unset, it keeps the name as typed.
+    std::function<std::string(const std::string&)> storeName;
 
     // Forgets what was recorded, keeping the window's state.
     void clearRecords();

@@ -5,6 +5,7 @@ if(NOT TARGET glimmet_ui)
 endif()
 target_sources(glimmet_ui PRIVATE
   Label3D.h Label3D.cpp
+  RadioGroup.h RadioGroup.cpp
   Message.h Message.cpp Message.ui
   InputStr.h InputStr.cpp InputStr.ui
   WindowPlacement.h WindowPlacement.cpp

@@ -9,6 +9,7 @@
 #include "Shape.h"
 #include "ui_Main.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -80,6 +81,7 @@ private slots:
     void startUpShowsTheStartUpValues();
     void settingsPageShowsTheSettings_data();
     void settingsPageShowsTheSettings();
+    void radioGroupCaptionsSitOnTheirFrames();
     void difficultyComesFromTheSpinBoxText_data();
     void difficultyComesFromTheSpinBoxText();
     void enterStartsAGameInTheChosenWidth_data();
@@ -185,6 +187,33 @@ void TestMainWindow::settingsPageShowsTheSettings()
     QCOMPARE(rig.settings.Difficulty, shownDifficulty);
     QVERIFY(!rig.settings.ClassicMode);
     QVERIFY(rig.settings.ExtendedPieces);
+}
+
+void TestMainWindow::radioGroupCaptionsSitOnTheirFrames()
+{
+    Rig rig;
+    for (QGroupBox* group : {static_cast<QGroupBox*>(rig.ui().RadioGroup1),
+                             static_cast<QGroupBox*>(rig.ui().RadioGroup2)}) {
+        const QImage image = group->grab().toImage().scaled(group->size());
+        const QColor background = group->palette().color(group->backgroundRole());
+        // The frame's top line: the first row where most pixels are not the background.
+        int lineRow = -1;
+        for (int y = 0; y < image.height() && lineRow < 0; ++y) {
+            int marked = 0;
+            for (int x = 0; x < image.width(); ++x)
+                marked += image.pixelColor(x, y) != background;
+            if (marked > image.width() * 6 / 10)
+                lineRow = y;
+        }
+        QVERIFY2(lineRow >= 0, qPrintable(group->objectName()));
+        const int captionHeight = QFontMetrics(group->font()).height();
+        QVERIFY2(lineRow > 0 && lineRow < captionHeight - 1,
+                 qPrintable(QStringLiteral("%1: top line at row %2, caption %3 high")
+                                .arg(group->objectName()).arg(lineRow).arg(captionHeight)));
+        for (QRadioButton* item : group->findChildren<QRadioButton*>())
+            QVERIFY2(item->geometry().top() > lineRow + 1 && item->geometry().bottom() < group->height() - 2,
+                     qPrintable(item->objectName()));
+    }
 }
 
 void TestMainWindow::difficultyComesFromTheSpinBoxText_data()

@@ -1,0 +1,27 @@
+#include "RadioGroup.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <qdrawutil.h>
+
+TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) {}
+
+void TRadioGroup::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int lineY = metrics.height() / 2;
+    // The etched frame: a dark line with a light one inside it, one pixel down and right.
+    qDrawShadeRect(&painter, QRect(0, lineY, width(), height() - lineY), palette(), true, 1, 0);
+
+    const QString caption = title();
+    if (caption.isEmpty())
+        return;
+    constexpr int kCaptionLeft = 8;
+    const QRect text = style()->itemTextRect(metrics, QRect(kCaptionLeft, 0, width(), metrics.height()),
+                                             Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
+                                             isEnabled(), caption);
+    painter.fillRect(text, palette().color(backgroundRole()));
+    style()->drawItemText(&painter, text, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
+                          palette(), isEnabled(), caption, foregroundRole());
+}

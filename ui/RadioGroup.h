@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QGroupBox>
+
+// A captioned frame around a group of radio buttons, drawn as the game's classic controls are:
+// an etched line whose top edge runs through the middle of the caption, which interrupts it a
+// few pixels in from the left. (Qt's own styles put the caption above the frame, whose top line
+// then crosses the items laid out for the classic frame.) Everything else, the caption's
+// mnemonic included, is the group box's.
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit TRadioGroup(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -3,10 +3,12 @@
 #include "GlimmetError.h"
 #include "RtfReader.h"
 #include "ui_Pravidla.h"
+#include "WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
@@ -27,6 +29,9 @@ QFont rulesFont(int pixelSize)
 }
 
 const QColor kTextColor(0, 0, 255);
+
+// The window's size, frame included.
+constexpr QSize kOuterSize(572, 385);
 
 std::unique_ptr<QTextDocument> plainTextDocument(const QString& text)
 {
@@ -56,13 +61,63 @@ TRulesForm::TRulesForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 
-    // The window opens in the middle of the screen, not over its parent.
-    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        move(screen->availableGeometry().center() - rect().center());
+    // Until the platform tells the frame, the window itself takes the whole size.
+    fitOuterSize();
 }
 
 TRulesForm::~TRulesForm() = default;
+
+void TRulesForm::fitOuterSize()
+{
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(),
+                           outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (fitted && margins == fittedMargins)
+        return;
+    fitted = true;
+    fittedMargins = margins;
+    resize(kOuterSize.shrunkBy(margins));
+    // Where the program places its windows, the whole window sits in the middle of the screen
+    // (move() places the frame), not over its parent.
+    if (!WindowPlacement::programPlacesWindows())
+        return;
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    move(area.topLeft() + QPoint((area.width() - kOuterSize.width()) / 2,
+                                 (area.height() - kOuterSize.height()) / 2));
+}
+
+bool TRulesForm::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    // A window manager frames the window after it is shown; the frame's size then comes with
+    // one of these. Later moves and resizes of the player's keep the frame and change nothing.
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+        if (isVisible())
+            fitOuterSize();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void TRulesForm::keyPressEvent(QKeyEvent* event)
+{
+    // Escape does not close the rules: only "O&K" and the close box do.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void TRulesForm::loadFile(const QString& path)
 {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,7 +152,8 @@ void TestRulesForm::showRulesShowsTheManual()
 
     QWidget parent;
     QString caption, text;
-    QSize size;
+    QRect outer, area;
+    bool closedByEscape = true;
     QTimer watch;
     connect(&watch, &QTimer::timeout, [&] {
         auto* form = qobject_cast<TRulesForm*>(QApplication::activeModalWidget());
@@ -159,17 +161,26 @@ void TestRulesForm::showRulesShowsTheManual()
             return;
         watch.stop();
         caption = form->windowTitle();
-        size = form->size();
+        outer = form->frameGeometry();
+        area = form->screen()->availableGeometry();
         text = textView(*form)->toPlainText();
-        // Enter where the focus is presses the default button.
+        // Escape leaves the rules up; Enter where the focus is presses the default button.
         QWidget* focus = form->focusWidget();
+        QTest::keyClick(focus ? focus : form, Qt::Key_Escape);
+        QApplication::processEvents();
+        closedByEscape = !form->isVisible();
         QTest::keyClick(focus ? focus : form, Qt::Key_Return);
     });
     watch.start(10);
     ShowRules(&parent);
 
     QCOMPARE(caption, u"Pravidla hry"_qs);
-    QCOMPARE(size, QSize(572, 385));
+    // 572 x 385 with the frame the platform reports (2 pixels all round offscreen), and the
+    // whole window in the middle of the screen.
+    QVERIFY(outer.size() != QSize(0, 0));
+    QCOMPARE(outer.size(), QSize(572, 385));
+    QCOMPARE(outer.topLeft(), area.topLeft() + QPoint((area.width() - 572) / 2, (area.height() - 385) / 2));
+    QVERIFY(!closedByEscape);
     QVERIFY(text.startsWith(u"Pravidla hry Glimmet"_qs));
     // Destroyed after its one showing.
     QVERIFY(parent.findChildren<TRulesForm*>().isEmpty());

@@ -1,8 +1,8 @@
 // The main window driven as a player drives it, offscreen: the settings binding in both
 // directions, Enter starting a game in the chosen width, the painted cells and the preview,
 // pause by losing the activation and resume by a key, Escape ending a game, the key preview
-// and the shutdown that saves the settings. Run once at normal density and once at
-// QT_SCALE_FACTOR=2, where the well must still be painted pixel for pixel.
+// and the shutdown that saves the settings. Run at normal density and at QT_SCALE_FACTOR=1.5
+// and 2, where the well must still be painted pixel for pixel.
 #include "Main.h"
 #include "Message.h"
 #include "PaintBox.h"
@@ -251,7 +251,10 @@ void TestMainWindow::cellsArePaintedPixelForPixel()
     const QImage shown = rig.ui().GameBox->grab().toImage();
     const qreal ratio = shown.devicePixelRatio();
     QCOMPARE(rig.ui().GameBox->image().size(), rig.ui().GameBox->size() * ratio);
-    const auto at = [&](int x, int y) { return shown.pixelColor(int(x * ratio), int(y * ratio)); };
+    // The device pixel at the centre of a layout pixel: at 1.5 a layout pixel is one or two.
+    const auto at = [&](int x, int y) {
+        return shown.pixelColor(int((x + 0.5) * ratio), int((y + 0.5) * ratio));
+    };
     const int top = 21 * 15;
     QCOMPARE(at(0, top), QColor(Qt::black));        // outline
     QCOMPARE(at(14, top + 14), QColor(Qt::black));

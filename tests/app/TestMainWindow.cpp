@@ -250,10 +250,19 @@ void TestMainWindow::cellsArePaintedPixelForPixel()
     // What the player sees: the widget itself as painted, at the screen's density.
     const QImage shown = rig.ui().GameBox->grab().toImage();
     const qreal ratio = shown.devicePixelRatio();
-    QCOMPARE(rig.ui().GameBox->image().size(), rig.ui().GameBox->size() * ratio);
-    // The device pixel at the centre of a layout pixel: at 1.5 a layout pixel is one or two.
+    // Qt puts each widget edge on the device pixel nearest to it in the window, so at a
+    // fractional density a layout pixel of the box is one or two device pixels wide, and which
+    // depends on where the box lies in the window.
+    const QPoint place = rig.ui().GameBox->mapTo(rig.window.get(), QPoint(0, 0));
+    const auto edge = [&](int origin, int u) {
+        return qRound((origin + u) * ratio) - qRound(origin * ratio);
+    };
+    QCOMPARE(rig.ui().GameBox->image().size(),
+             QSize(edge(place.x(), rig.ui().GameBox->width()),
+                   edge(place.y(), rig.ui().GameBox->height())));
+    // The first device pixel of a layout pixel.
     const auto at = [&](int x, int y) {
-        return shown.pixelColor(int((x + 0.5) * ratio), int((y + 0.5) * ratio));
+        return shown.pixelColor(edge(place.x(), x), edge(place.y(), y));
     };
     const int top = 21 * 15;
     QCOMPARE(at(0, top), QColor(Qt::black));        // outline
@@ -263,7 +272,8 @@ void TestMainWindow::cellsArePaintedPixelForPixel()
     QCOMPARE(at(15, top), QColor(192, 192, 192));    // the empty neighbour: plain silver
     QCOMPARE(at(22, top + 7), QColor(192, 192, 192));
     // The last device pixel of the red inside is still red: sharp at any density.
-    QCOMPARE(shown.pixelColor(int(14 * ratio) - 1, int((top + 7) * ratio)), QColor(255, 0, 0));
+    QCOMPARE(shown.pixelColor(edge(place.x(), 14) - 1, edge(place.y(), top + 7)),
+             QColor(255, 0, 0));
     QCOMPARE(rig.game().cell(0, 21), 2);
 }
 

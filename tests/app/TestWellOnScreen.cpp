@@ -5,9 +5,10 @@
 // lines in the well. The screen after the moves must equal, pixel for pixel, the screen after
 // a full repaint of the same board, and hold only the cell colours, never a blend of two.
 //
-// QWidget::grab() paints the widget afresh and cannot see a trail. On the offscreen platform
-// QScreen::grabWindow() returns the window's backing store: what was painted into it update by
-// update, which is what a real screen shows.
+// QWidget::grab() paints the widget afresh and cannot see a trail; QScreen::grabWindow() reads
+// what the window shows. On the offscreen platform that is the window's backing store, painted
+// update by update; under X (well-on-x11.sh) it is what reached the X server through the
+// window's flushes.
 #include "Main.h"
 #include "Message.h"
 #include "PaintBox.h"

@@ -3,7 +3,8 @@
 // Each move paints only the cells it changes, so a cell that does not reach every device pixel
 // it painted before leaves a trail behind: at 1.5 a falling piece used to leave thin black
 // lines in the well. The screen after the moves must equal, pixel for pixel, the screen after
-// a full repaint of the same board, and hold only the cell colours, never a blend of two.
+// a full repaint of the same board, and hold only the cell colours, never a blend of two; the
+// walls and the floor keep a whole black outline.
 //
 // QWidget::grab() paints the widget afresh and cannot see a trail; QScreen::grabWindow() reads
 // what the window shows. On the offscreen platform that is the window's backing store, painted
@@ -12,6 +13,7 @@
 #include "Main.h"
 #include "Message.h"
 #include "PaintBox.h"
+#include "Shape.h"
 #include "ui_Main.h"
 
 #include <QBackingStore>
@@ -202,6 +204,27 @@ void TestWellOnScreen::movesLeaveNoTrace()
                                      .arg(QColor(shown.pixel(x, y)).name())
                                      .arg(x)
                                      .arg(y)));
+
+    // The walls and the floor are outlined in black all the way round: every device pixel that
+    // lies wholly in the outermost layout pixels of one, so no edge of the well shows through.
+    for (const TShape* wall : {rig.ui().Shape1, rig.ui().Shape2, rig.ui().Shape3}) {
+        const QRect outer(wall->mapTo(rig.window.get(), QPoint(0, 0)), wall->size());
+        const QRect whole = innerDevicePixels(outer, ratio);
+        for (int y = whole.top(); y <= whole.bottom(); ++y)
+            for (int x = whole.left(); x <= whole.right(); ++x) {
+                // Wholly in the ring: clear of the inside, which begins one layout pixel in.
+                const bool inRing = x + 1 <= std::floor((outer.left() + 1) * ratio)
+                    || y + 1 <= std::floor((outer.top() + 1) * ratio)
+                    || x >= std::ceil(outer.right() * ratio)
+                    || y >= std::ceil(outer.bottom() * ratio);
+                if (inRing && shown.pixel(x, y) != qRgb(0, 0, 0))
+                    QFAIL(qPrintable(QStringLiteral("%1's outline is %2 at device (%3, %4)")
+                                         .arg(wall->objectName(),
+                                              QColor(shown.pixel(x, y)).name())
+                                         .arg(x)
+                                         .arg(y)));
+            }
+    }
 }
 
 QTEST_MAIN(TestWellOnScreen)

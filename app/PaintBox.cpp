@@ -3,6 +3,38 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+
+namespace {
+
+const QColor Silver(192, 192, 192);
+
+// Where the layout pixels 0 .. length of a box that starts at `origin` in its window begin on
+// the box's device pixels. Qt rounds each widget edge to the nearest device pixel, in window
+// coordinates; rounding the same way puts the box's pixels where Qt would paint them, and at a
+// fractional ratio layout pixels come out one or two device pixels wide.
+std::vector<int> deviceEdges(int origin, int length, qreal ratio)
+{
+    std::vector<int> edges(std::size_t(length) + 1);
+    const int first = qRound(origin * ratio);
+    for (int u = 0; u <= length; ++u)
+        edges[std::size_t(u)] = qRound((origin + u) * ratio) - first;
+    return edges;
+}
+
+// Fills a rectangle of an RGB32 image with one colour.
+void fillPixels(QImage& image, const QRect& area, QColor color)
+{
+    const QRect inside = area & image.rect();
+    const QRgb value = color.rgb();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill(line + inside.left(), line + inside.right() + 1, value);
+    }
+}
+
+}  // namespace
+
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -10,52 +42,78 @@ TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent)
 
 void TPaintBox::ensureCanvas()
 {
+    const QPoint place = mapTo(window(), QPoint(0, 0));
     const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (canvas.size() == pixels && canvas.devicePixelRatio() == ratio)
+    if (picture.size() == size() && place == placeInWindow && ratio == canvasRatio)
         return;
-    QImage fresh(pixels, QImage::Format_RGB32);
-    fresh.setDevicePixelRatio(ratio);
-    fresh.fill(QColor(192, 192, 192));
-    if (!canvas.isNull()) {
-        QPainter p(&fresh);
-        p.drawImage(QPointF(0, 0), canvas);
+    if (picture.size() != size()) {
+        QImage fresh(size(), QImage::Format_RGB32);
+        fresh.fill(Silver);
+        if (!picture.isNull()) {
+            QPainter p(&fresh);
+            p.drawImage(QPoint(0, 0), picture);
+        }
+        picture = fresh;
     }
-    canvas = fresh;
+    placeInWindow = place;
+    canvasRatio = ratio;
+    columnEdges = deviceEdges(place.x(), width(), ratio);
+    rowEdges = deviceEdges(place.y(), height(), ratio);
+    canvas = QImage(columnEdges.back(), rowEdges.back(), QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(ratio);
+    showOnCanvas(rect());
+}
+
+void TPaintBox::showOnCanvas(const QRect& area)
+{
+    const QRect shown = area & rect();
+    for (int v = shown.top(); v <= shown.bottom(); ++v) {
+        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(v));
+        for (int y = rowEdges[std::size_t(v)]; y < rowEdges[std::size_t(v) + 1]; ++y) {
+            auto* to = reinterpret_cast<QRgb*>(canvas.scanLine(y));
+            for (int u = shown.left(); u <= shown.right(); ++u)
+                std::fill(to + columnEdges[std::size_t(u)], to + columnEdges[std::size_t(u) + 1],
+                          from[u]);
+        }
+    }
 }
 
 void TPaintBox::paintSquare(const QRect& square, QColor outline, QColor fill)
 {
     ensureCanvas();
-    {
-        QPainter p(&canvas);
-        p.fillRect(square, outline);
-        p.fillRect(square.adjusted(1, 1, -1, -1), fill);
-    }
-    update(square);
+    fillPixels(picture, square, outline);
+    fillPixels(picture, square.adjusted(1, 1, -1, -1), fill);
+    showOnCanvas(square);
+    // One layout pixel more on every side: on its way to the screen Qt rounds an update's
+    // position and size apart, and at a fractional ratio the far edge can come out a device
+    // pixel short of the square's.
+    update(square.adjusted(-1, -1, 1, 1));
 }
 
 void TPaintBox::fill(QColor color)
 {
     ensureCanvas();
+    picture.fill(color);
     canvas.fill(color);
     update();
 }
 
 QColor TPaintBox::pixel(int x, int y) const
 {
-    const qreal ratio = canvas.devicePixelRatio();
-    return canvas.pixelColor(int(x * ratio), int(y * ratio));
+    return picture.pixelColor(x, y);
 }
 
 void TPaintBox::paintEvent(QPaintEvent* event)
 {
     ensureCanvas();
     QPainter p(this);
-    const QRect r = event->rect();
-    const qreal ratio = canvas.devicePixelRatio();
-    const QRect source(QPointF(r.topLeft()) .toPoint() * ratio, r.size() * ratio);
-    p.drawImage(r, canvas, source);
+    const QTransform toDevice = p.deviceTransform();
+    const QPoint origin(qRound(toDevice.dx()), qRound(toDevice.dy()));
+    const QRect exposed = toDevice.mapRect(QRectF(event->rect())).toAlignedRect();
+    // From here on the painter works in device pixels, and the canvas is copied as it is.
+    p.setWorldTransform(toDevice.inverted());
+    const QRect source = exposed.translated(-origin) & canvas.rect();
+    p.drawImage(source.translated(origin), canvas, source);
 }
 
 void TPaintBox::resizeEvent(QResizeEvent*)

@@ -17,11 +17,15 @@ void TShape::paintEvent(QPaintEvent*)
     QPainter p(this);
     const QRect inside = rect().adjusted(1, 1, -1, -1);
     if (crossHatch) {
-        // The hatch lies over whatever the panel shows beneath.
+        // The hatch lies over whatever the panel shows beneath. Its lines are layout pixels, so
+        // the walls look alike at every screen density.
+        p.setRenderHint(QPainter::NonCosmeticBrushPatterns);
         p.fillRect(inside, QBrush(QColor(128, 128, 128), Qt::DiagCrossPattern));
     } else {
         p.fillRect(inside, Qt::white);
     }
-    p.setPen(Qt::black);
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    // The outline filled, not stroked: at a fractional density a 1-pixel pen covers only part of
+    // the outermost layout pixels, and the edge of the well beneath the floor showed through.
+    for (const QRect& strip : QRegion(rect()) - QRegion(inside))
+        p.fillRect(strip, Qt::black);
 }

@@ -1,8 +1,8 @@
 // The main window driven as a player drives it, offscreen: the settings binding in both
 // directions, Enter starting a game in the chosen width, the painted cells and the preview,
 // pause by losing the activation and resume by a key, Escape ending a game, the key preview
-// and the shutdown that saves the settings. Run once at normal density and once at
-// QT_SCALE_FACTOR=2, where the well must still be painted pixel for pixel.
+// and the shutdown that saves the settings. Run at normal density and at QT_SCALE_FACTOR=1.5
+// and 2, where the well must still be painted pixel for pixel.
 #include "Main.h"
 #include "Message.h"
 #include "PaintBox.h"
@@ -284,8 +284,20 @@ void TestMainWindow::cellsArePaintedPixelForPixel()
     // What the player sees: the widget itself as painted, at the screen's density.
     const QImage shown = rig.ui().GameBox->grab().toImage();
     const qreal ratio = shown.devicePixelRatio();
-    QCOMPARE(rig.ui().GameBox->image().size(), rig.ui().GameBox->size() * ratio);
-    const auto at = [&](int x, int y) { return shown.pixelColor(int(x * ratio), int(y * ratio)); };
+    // Qt puts each widget edge on the device pixel nearest to it in the window, so at a
+    // fractional density a layout pixel of the box is one or two device pixels wide, and which
+    // depends on where the box lies in the window.
+    const QPoint place = rig.ui().GameBox->mapTo(rig.window.get(), QPoint(0, 0));
+    const auto edge = [&](int origin, int u) {
+        return qRound((origin + u) * ratio) - qRound(origin * ratio);
+    };
+    QCOMPARE(rig.ui().GameBox->image().size(),
+             QSize(edge(place.x(), rig.ui().GameBox->width()),
+                   edge(place.y(), rig.ui().GameBox->height())));
+    // The first device pixel of a layout pixel.
+    const auto at = [&](int x, int y) {
+        return shown.pixelColor(edge(place.x(), x), edge(place.y(), y));
+    };
     const int top = 21 * 15;
     QCOMPARE(at(0, top), QColor(Qt::black));        // outline
     QCOMPARE(at(14, top + 14), QColor(Qt::black));
@@ -294,7 +306,8 @@ void TestMainWindow::cellsArePaintedPixelForPixel()
     QCOMPARE(at(15, top), QColor(192, 192, 192));    // the empty neighbour: plain silver
     QCOMPARE(at(22, top + 7), QColor(192, 192, 192));
     // The last device pixel of the red inside is still red: sharp at any density.
-    QCOMPARE(shown.pixelColor(int(14 * ratio) - 1, int((top + 7) * ratio)), QColor(255, 0, 0));
+    QCOMPARE(shown.pixelColor(edge(place.x(), 14) - 1, edge(place.y(), top + 7)),
+             QColor(255, 0, 0));
     QCOMPARE(rig.game().cell(0, 21), 2);
 }
 

@@ -18,6 +18,9 @@
 # Exit 0 when all hold, 1 on a failure, 77 when a tool it needs is missing.
 set -euo pipefail
 
+# shellcheck source=own-xvfb.sh
+source "$(dirname "$0")/own-xvfb.sh"
+
 deb=0
 if [[ ${1:-} == --deb ]]; then
   deb=1
@@ -129,21 +132,7 @@ user_ini=$home/.local/share/Glimmet/Glimmet.ini
 snapshot >"$work/install-before"
 
 # An X server of our own, on the first free display from :170.
-for (( n = 170; n < 200; n++ )); do
-  [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  for (( t = 0; t < 100; t++ )); do
-    [[ -S /tmp/.X11-unix/X$n ]] && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [[ -S /tmp/.X11-unix/X$n ]] && [[ $(tr -d ' ' </tmp/.X$n-lock 2>/dev/null) == "$xvfb" ]]; then
-    break
-  fi
-  kill "$xvfb" 2>/dev/null || true
-  xvfb=
-done
+own_xvfb 170 200 "$work/xvfb.log" || xvfb=
 [[ -n $xvfb ]] || fail "no Xvfb could start"
 export DISPLAY=:$n
 

@@ -10,6 +10,8 @@ set -euo pipefail
 
 binary=$1
 shift
+# shellcheck source=../../tools/own-xvfb.sh
+source "$(dirname "$0")/../../tools/own-xvfb.sh"
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is missing (tools/deps.sh installs it)"; exit 77; }
 
 work=$(mktemp -d /tmp/glimmet-well-x11.XXXXXX)
@@ -21,21 +23,7 @@ cleanup() {
 trap cleanup EXIT
 
 # An X server of our own, on the first free display of :140 to :149.
-for (( n = 140; n < 150; n++ )); do
-  [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  for (( t = 0; t < 100; t++ )); do
-    [[ -S /tmp/.X11-unix/X$n ]] && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [[ -S /tmp/.X11-unix/X$n ]] && [[ $(tr -d ' ' </tmp/.X$n-lock 2>/dev/null) == "$xvfb" ]]; then
-    break
-  fi
-  kill "$xvfb" 2>/dev/null || true
-  xvfb=
-done
+own_xvfb 140 150 "$work/xvfb.log" 1280x1024x24 || xvfb=
 [[ -n $xvfb ]] || { echo "FAIL: no Xvfb could start" >&2; exit 1; }
 
 status=0

@@ -200,9 +200,9 @@ void TestRtfReader::characterFormat_data()
     QTest::newRow("ulnone and toggles with 0")
         << QByteArray(R"({\rtf1\ul\i\strike a\ulnone\i0\strike0 word})") << u"word"_qs << true
         << false << false << false << 16 << kDefaultColor << liberation;
-    QTest::newRow("a font from the table")
+    QTest::newRow("a font from the table, not installed: its metric twin")
         << QByteArray(R"({\rtf1{\fonttbl{\f0 Times New Roman;}{\f1\fswiss Arial CE;}}\f1 word})")
-        << u"word"_qs << true << false << false << false << 16 << kDefaultColor << u"Arial"_qs;
+        << u"word"_qs << true << false << false << false << 16 << kDefaultColor << liberation;
     QTest::newRow("the default font number alone keeps the caller's font")
         << QByteArray(R"({\rtf1\deff0{\fonttbl{\f0 Times New Roman;}}word})") << u"word"_qs
         << true << false << false << false << 16 << kDefaultColor << liberation;
@@ -316,7 +316,8 @@ void TestRtfReader::codePages_data()
     const QByteArray czech = "\xe8\xf8\x9e\x8a\xd9\xec\x9d\xef\xf2\x80\x84\x93";
     QTest::newRow("1250") << czech << 1250 << u"čřžŠŮěťďň€„“"_qs;
     QTest::newRow("1252") << czech << 1252 << u"èøžŠÙì\uFFFDïò€„“"_qs;
-    QTest::newRow("unknown code pages read as 1252") << czech << 437 << u"èøžŠÙì\uFFFDïò€„“"_qs;
+    QTest::newRow("437, DOS") << czech << 437 << u"Φ°₧è┘∞¥∩≥Çäô"_qs;
+    QTest::newRow("unknown code pages read as 1252") << czech << 4242 << u"èøžŠÙì\uFFFDïò€„“"_qs;
     QTest::newRow("ascii is itself") << QByteArray("Glimmet 1-9") << 1250 << u"Glimmet 1-9"_qs;
     QTest::newRow("undefined bytes") << QByteArray("\x81\x98") << 1250 << u"\uFFFD\uFFFD"_qs;
 }
@@ -334,7 +335,9 @@ void TestRtfReader::recognisesRtf_data()
     QTest::addColumn<bool>("rtf");
     QTest::newRow("rtf") << QByteArray("{\\rtf1\\ansi x}") << true;
     QTest::newRow("just the mark") << QByteArray("{\\rtf") << true;
-    QTest::newRow("leading blank") << QByteArray(" {\\rtf1") << false;
+    QTest::newRow("leading blank") << QByteArray(" \r\n\t{\\rtf1") << true;
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf{\\rtf1") << true;
+    QTest::newRow("mark after text") << QByteArray("x{\\rtf1") << false;
     QTest::newRow("plain text") << QByteArray("Pravidla") << false;
     QTest::newRow("empty") << QByteArray() << false;
 }

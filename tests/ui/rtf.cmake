@@ -23,3 +23,7 @@ if(Python3_Interpreter_FOUND)
   add_test(NAME manual_rtf_up_to_date
            COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/assets/make_manual.py" --check)
 endif()
+
+# Not a test: draws what the rules window shows for a file (rtf-fixtures/compare.sh).
+add_executable(rtf_render rtf-fixtures/render.cpp)
+target_link_libraries(rtf_render PRIVATE glimmet_rules)

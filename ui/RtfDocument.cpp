@@ -22,6 +22,10 @@ namespace {
 constexpr int kMaxResolvedFonts = 64;    // fonts looked up in the font database, per document
 constexpr int kMaxColumns = 128;         // distinct cell edges in one table
 constexpr int kMaxGridCells = 50'000;    // table cells in one document; then tables go flat
+// Tables in one document, nested ones included; then tables go flat. Qt's document walks its
+// list of frames for each one it inserts and removes, so a document of many tables would take
+// time by the square of their number.
+constexpr int kMaxTables = 256;
 constexpr int kMaxEdge = 100'000;        // twips, about 70 inches
 constexpr int kSnap = 15;                // cell edges closer than a pixel are one edge
 constexpr int kDefaultCellWidth = 1440;  // an inch, for cells the row gives no edge
@@ -393,11 +397,12 @@ void RtfDocumentWriter::writeTable(Place& at, const Table& table, int width)
     if (!grid)
         edges = rowEdges[widestRow];
     const int columns = std::max(1, int(edges.size()) - 1);
-    if (gridCells + rows * columns > kMaxGridCells) {
+    if (gridCells + rows * columns > kMaxGridCells || tables >= kMaxTables) {
         writeFlat(at, table, width);
         return;
     }
     gridCells += rows * columns;
+    ++tables;
     auto columnOf = [&](int x) {
         return int(std::upper_bound(edges.begin(), edges.end(), x) - edges.begin()) - 1;
     };
@@ -542,8 +547,15 @@ void RtfDocumentWriter::writeTable(Place& at, const Table& table, int width)
                                           cellPadding(def, rowProps, Right));
         Place inside{qcell.firstCursorPosition(), true, false, true};
         writeItems(inside, slot.cell->items, inner);
-        for (const Cell* more : slot.more)
-            writeItems(inside, more->items, inner);
+        // A merged cell's text joins the first's; the empty paragraph every cell ends with does not.
+        for (const Cell* more : slot.more) {
+            const bool blank = std::all_of(more->items.begin(), more->items.end(),
+                                           [](const Item& item) {
+                                               return !item.table && item.paragraph.empty();
+                                           });
+            if (!blank)
+                writeItems(inside, more->items, inner);
+        }
         if (inside.fresh && inside.afterTable)
             collapse(inside);
     }

@@ -217,6 +217,7 @@ private:
     RtfFormats& formats;
     Place place;
     int gridCells = 0;
+    int tables = 0;
 };
 
 }  // namespace rtf

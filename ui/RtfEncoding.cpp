@@ -120,9 +120,14 @@ QString decodeCodePage(QByteArrayView bytes, int codePage)
     if (name.isEmpty())
         name = "windows-1252";
     // A new decoder each time: one that has seen the first byte of a two-byte character at the
-    // end of its input keeps it for the next call, even when told to keep no state.
+    // end of its input keeps it for the next call, even when told to keep no state. A line end,
+    // which is no second byte in any code page, makes it give that byte up as U+FFFD.
     QStringDecoder decoder(name.constData());
-    QString text = decoder.decode(bytes);
+    QByteArray input(bytes.data(), bytes.size());
+    input += '\n';
+    QString text = decoder.decode(input);
+    if (text.endsWith(u'\n'))
+        text.chop(1);
     // Windows code pages leave a few bytes undefined; ICU passes them through as C1 controls,
     // and its double-byte converters mark what they cannot map with SUB.
     for (QChar& ch : text) {

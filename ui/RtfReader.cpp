@@ -1482,7 +1482,8 @@ private:
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, format);
-        const QSize size = reader.size();
+        // Qt's BMP reader gives a bitmap stored top row first a negative height.
+        const QSize size(reader.size().width(), std::abs(reader.size().height()));
         const qint64 pixels = qint64(size.width()) * size.height();
         if (size.isEmpty() || pixels > kMaxPicturePixels || pixels > pixelBudget)
             return {};

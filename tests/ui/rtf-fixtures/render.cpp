@@ -21,9 +21,11 @@
 
 namespace {
 
+// The text gets WIDTH pixels between the document's own margins, as a page's text between its
+// margins.
 QImage drawn(QTextDocument* doc, int width)
 {
-    doc->setTextWidth(width);
+    doc->setTextWidth(width + 2 * doc->documentMargin());
     QImage image(doc->size().toSize(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);

@@ -1,8 +1,10 @@
 #include "RtfReader.h"
 
-#include <QTextBlockFormat>
-#include <QTextCharFormat>
-#include <QTextCursor>
+#include "RtfDocument.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
 #include <QTextOption>
 
 #include <algorithm>
@@ -13,113 +15,128 @@
 #include <unordered_map>
 #include <vector>
 
+using namespace rtf;
+
 namespace {
 
-// Windows-1250, bytes 0x80 to 0xFF.
-constexpr std::array<char16_t, 128> kCp1250 = {
-    0x20AC, 0xFFFD, 0x201A, 0xFFFD, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
-    0xFFFD, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,  // 88
-    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
-    0xFFFD, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,  // 98
-    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,  // A0
-    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,  // A8
-    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,  // B0
-    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C,  // B8
-    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,  // C0
-    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,  // C8
-    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7,  // D0
-    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,  // D8
-    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,  // E0
-    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,  // E8
-    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,  // F0
-    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,  // F8
-};
-
-// Windows-1252, bytes 0x80 to 0x9F; from 0xA0 on it is Latin-1.
-constexpr std::array<char16_t, 32> kCp1252 = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,  // 88
-    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,  // 98
-};
-
-char16_t codePageChar(int codePage, uchar byte)
-{
-    if (byte < 0x80)
-        return byte;
-    if (codePage == 1250)
-        return kCp1250[byte - 0x80];
-    if (byte < 0xA0)
-        return kCp1252[byte - 0x80];
-    return byte;
-}
-
-// The code page a font's \fcharset stands for; 0 leaves the document's own code page.
-int charsetCodePage(int charset)
-{
-    switch (charset) {
-    case 0: return 1252;    // ANSI
-    case 2: return 1252;    // symbol fonts: the bytes are taken as they are
-    case 238: return 1250;  // Eastern European
-    case 204: return 1251;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 186: return 1257;
-    default: return 0;
-    }
-}
-
 // Limits that keep hostile files cheap; real documents stay far below them.
-constexpr int kMaxDepth = 256;
-constexpr int kMaxTableEntries = 4096;
+constexpr int kMaxDepth = 256;          // nested groups
+constexpr int kMaxTableEntries = 4096;  // fonts, colours and styles
 constexpr int kMaxFontName = 256;
 constexpr int kMaxWordLength = 32;
 constexpr int kMaxParameter = 1'000'000'000;
+// Tables inside tables: Qt lays each level out again for every level around it.
+constexpr int kMaxTableNesting = 4;
+constexpr int kMaxCells = 64;  // in one row; Word's own limit is 63
+constexpr int kMaxStyleChain = 16;
+constexpr qint64 kMaxPicturePixels = 16 * 1024 * 1024;   // one picture, decoded
+constexpr qint64 kMaxDocumentPixels = 48 * 1024 * 1024;  // all of a document's pictures
+constexpr int kMaxPictureSide = 4096;                     // pixels on the page
 
-enum class Destination : quint8 { Text, FontTable, ColorTable, Skip };
-
-enum class Align : quint8 { Left, Right, Center, Justify };
-
-struct CharProps {
-    qint8 bold = -1;  // -1: the caller's default
-    qint8 italic = -1;
-    bool underline = false;
-    bool strike = false;
-    bool hidden = false;
-    qint8 verticalAlign = 0;  // 1 superscript, -1 subscript
-    int halfPoints = 0;       // 0: the caller's size
-    int color = 0;            // colour table index; 0 is "auto", the caller's colour
-    int background = 0;
-    int font = -1;            // font table number; -1: the caller's font
-    bool operator==(const CharProps&) const = default;
+enum class Destination : quint8 {
+    Text,
+    FontTable,
+    FontAlternative,
+    ColorTable,
+    StyleSheet,
+    Picture,
+    Shape,
+    ShapeName,
+    Skip,
 };
 
-struct ParaProps {
-    Align align = Align::Left;
-    int left = 0;  // twips
-    int right = 0;
-    int first = 0;
-    int before = 0;
-    int after = 0;
-    bool operator==(const ParaProps&) const = default;
-};
+enum class PictureKind : quint8 { None, Png, Jpeg, Dib, Ddb, Metafile };
 
 struct GroupState {
     CharProps chars;
     ParaProps para;
     Destination destination = Destination::Text;
-    int unicodeSkip = 1;  // \ucN: fallback characters that follow each \uN
+    int unicodeSkip = 1;          // \ucN: fallback characters that follow each \uN
+    bool ignorable = false;       // after \*: the next word must be one the reader knows
+    bool nestedRowProps = false;  // in {\*\nesttableprops}: the row words describe nested rows
+    bool listText = false;        // in {\listtext} or {\pntext}
+    bool shape = false;           // in {\shp}
+    TabKind nextTab = TabKind::Left;  // \tqr, \tqc, \tqdec before the next \tx
+    quint8 flow = 0;              // 0: the document's text; 1: the footnote being read
+};
+
+// The row being described: \trowd starts it, each \cellx ends the description of a cell.
+struct RowDef {
+    RowProps props;
+    std::vector<CellDef> cells;
+    CellDef next;
+};
+
+// A paragraph's style from the style sheet, or a character style.
+struct Style {
+    CharProps chars;
+    ParaProps para;
+    int basedOn = -1;
+};
+
+// A table whose rows are being read: the rows so far, the cells of the current row and what
+// the current cell holds so far.
+struct OpenTable {
+    Table table;
+    std::vector<Cell> cells;
+    std::vector<Item> items;
+};
+
+// Where text goes: the document, or a footnote. Each has its own paragraph and open tables.
+struct Flow {
+    Paragraph paragraph;
+    ParaProps textProps;  // the paragraph properties in effect where text was last added
+    std::vector<OpenTable> tables;
+    int note = -1;              // the note it fills; -1 for the document
+    bool numbered = false;      // the note wrote its own number (\chftn)
+    bool spaceAfterNumber = false;
+};
+
+struct PictureData {
+    PictureKind kind = PictureKind::None;
+    int width = 0;  // \picw, \pich: pixels for bitmaps, hundredths of a millimetre for metafiles
+    int height = 0;
+    int goalWidth = 0;  // \picwgoal, \pichgoal: twips
+    int goalHeight = 0;
+    int scaleX = 100;
+    int scaleY = 100;
+    int bitsPerPixel = 0;  // \wbitmap's \wbmbitspixel, \wbmplanes, \wbmwidthbytes
+    int planes = 1;
+    int widthBytes = 0;
+    QByteArray data;
+    int nibble = -1;  // the first hex digit of a byte not yet complete
+};
+
+struct ShapeData {
+    int left = 0, top = 0, right = 0, bottom = 0;  // twips
+    QString propertyName;
+    bool pictureShown = false;
 };
 
 enum class Word {
     // document
-    Ansicpg, Deff, Uc, U,
-    // tables
-    Fonttbl, Colortbl, F, Fcharset, Cpg, Red, Green, Blue,
+    Ansicpg, Mac, Pc, Pca, Deff, Deftab, Paperw, Margl, Margr, Uc, U,
+    // tables of fonts, colours and styles
+    Fonttbl, Colortbl, Stylesheet, F, Fcharset, Cpg, Fnil, Froman, Fswiss, Fmodern, Fscript,
+    Fdecor, Ftech, Falt, Red, Green, Blue, S, Cs, Ds, Sbasedon,
     // characters
-    Plain, B, I, Ul, Ulnone, Strike, V, Fs, Cf, Cb, Highlight, Super, Sub, Nosupersub,
+    Plain, B, I, Ul, Ulnone, Strike, V, Caps, Scaps, Fs, Cf, Cb, Super, Sub, Nosupersub,
     // paragraphs
-    Pard, Par, Line, Tab, Cell, Ql, Qr, Qc, Qj, Li, Ri, Fi, Sb, Sa,
+    Pard, Par, Line, Tab, Ql, Qr, Qc, Qj, Li, Ri, Fi, Sb, Sa, Sl, Slmult, Tx, Tqr, Tqc, Tqdec,
+    Rtlpar, Ltrpar, Intbl, Itap, Listtext,
+    // tables
+    Trowd, Cellx, Cell, Nestcell, Row, Nestrow, Nesttableprops, Trleft, Trgaph, Trhdr, Trql,
+    Trqr, Trqc, Trbrdrt, Trbrdrl, Trbrdrb, Trbrdrr, Trbrdrh, Trbrdrv, Trpaddl, Trpaddt,
+    Trpaddr, Trpaddb, Trpaddfl, Trpaddft, Trpaddfr, Trpaddfb, Clbrdrt, Clbrdrl, Clbrdrb,
+    Clbrdrr, Clpadl, Clpadt, Clpadr, Clpadb, Clpadfl, Clpadft, Clpadfr, Clpadfb, Clcbpat,
+    Clvertalt, Clvertalc, Clvertalb, Clmgf, Clmrg, Clvmgf, Clvmrg, Brdrnone, Brdrs, Brdrdb,
+    Brdrdot, Brdrdash, Brdrw, Brdrcf, ParagraphBorder,
+    // pictures and shapes
+    Pict, Pngblip, Jpegblip, Dibitmap, Wbitmap, Metafile, Picw, Pich, Picwgoal, Pichgoal,
+    Picscalex, Picscaley, Wbmbitspixel, Wbmplanes, Wbmwidthbytes, Shp, Shpinst, Shprslt,
+    Shpleft, Shptop, Shpright, Shpbottom, Sn, Sv, Shppict,
+    // notes
+    Footnote, Chftn,
     // special characters
     Emdash, Endash, Bullet, Lquote, Rquote, Ldblquote, Rdblquote, Emspace, Enspace, Qmspace,
     // groups whose text is never shown
@@ -130,61 +147,279 @@ const std::unordered_map<std::string_view, Word>& wordTable()
 {
     static const std::unordered_map<std::string_view, Word> table = [] {
         std::unordered_map<std::string_view, Word> t = {
-            {"ansicpg", Word::Ansicpg}, {"deff", Word::Deff}, {"uc", Word::Uc}, {"u", Word::U},
-            {"fonttbl", Word::Fonttbl}, {"colortbl", Word::Colortbl}, {"f", Word::F},
-            {"fcharset", Word::Fcharset}, {"cpg", Word::Cpg}, {"red", Word::Red},
-            {"green", Word::Green}, {"blue", Word::Blue},
+            {"ansicpg", Word::Ansicpg}, {"mac", Word::Mac}, {"pc", Word::Pc}, {"pca", Word::Pca},
+            {"deff", Word::Deff}, {"deftab", Word::Deftab}, {"paperw", Word::Paperw},
+            {"pgwsxn", Word::Paperw}, {"margl", Word::Margl}, {"marglsxn", Word::Margl},
+            {"margr", Word::Margr}, {"margrsxn", Word::Margr}, {"uc", Word::Uc}, {"u", Word::U},
+
+            {"fonttbl", Word::Fonttbl}, {"colortbl", Word::Colortbl},
+            {"stylesheet", Word::Stylesheet}, {"f", Word::F}, {"fcharset", Word::Fcharset},
+            {"cpg", Word::Cpg}, {"fnil", Word::Fnil}, {"froman", Word::Froman},
+            {"fswiss", Word::Fswiss}, {"fmodern", Word::Fmodern}, {"fscript", Word::Fscript},
+            {"fdecor", Word::Fdecor}, {"ftech", Word::Ftech}, {"falt", Word::Falt},
+            {"red", Word::Red}, {"green", Word::Green}, {"blue", Word::Blue}, {"s", Word::S},
+            {"cs", Word::Cs}, {"ds", Word::Ds}, {"sbasedon", Word::Sbasedon},
+
             {"plain", Word::Plain}, {"b", Word::B}, {"i", Word::I}, {"ul", Word::Ul},
-            {"uld", Word::Ul}, {"uldb", Word::Ul}, {"ulw", Word::Ul}, {"ulnone", Word::Ulnone},
-            {"strike", Word::Strike}, {"v", Word::V}, {"fs", Word::Fs}, {"cf", Word::Cf},
-            {"cb", Word::Cb}, {"highlight", Word::Highlight}, {"super", Word::Super},
-            {"sub", Word::Sub}, {"nosupersub", Word::Nosupersub},
+            {"uld", Word::Ul}, {"uldb", Word::Ul}, {"ulw", Word::Ul}, {"uldash", Word::Ul},
+            {"ulth", Word::Ul}, {"ulwave", Word::Ul}, {"ulnone", Word::Ulnone},
+            {"strike", Word::Strike}, {"striked", Word::Strike}, {"v", Word::V},
+            {"caps", Word::Caps}, {"scaps", Word::Scaps}, {"fs", Word::Fs}, {"cf", Word::Cf},
+            {"cb", Word::Cb}, {"highlight", Word::Cb}, {"chcbpat", Word::Cb},
+            {"super", Word::Super}, {"sub", Word::Sub}, {"nosupersub", Word::Nosupersub},
+
             {"pard", Word::Pard}, {"par", Word::Par}, {"sect", Word::Par}, {"page", Word::Par},
-            {"row", Word::Par}, {"line", Word::Line}, {"tab", Word::Tab}, {"cell", Word::Cell},
-            {"ql", Word::Ql}, {"qr", Word::Qr}, {"qc", Word::Qc}, {"qj", Word::Qj},
-            {"li", Word::Li}, {"ri", Word::Ri}, {"fi", Word::Fi}, {"sb", Word::Sb},
-            {"sa", Word::Sa},
+            {"line", Word::Line}, {"tab", Word::Tab}, {"ql", Word::Ql}, {"qr", Word::Qr},
+            {"qc", Word::Qc}, {"qj", Word::Qj}, {"li", Word::Li}, {"ri", Word::Ri},
+            {"fi", Word::Fi}, {"sb", Word::Sb}, {"sa", Word::Sa}, {"sl", Word::Sl},
+            {"slmult", Word::Slmult}, {"tx", Word::Tx}, {"tb", Word::Tx}, {"tqr", Word::Tqr},
+            {"tqc", Word::Tqc}, {"tqdec", Word::Tqdec}, {"rtlpar", Word::Rtlpar},
+            {"ltrpar", Word::Ltrpar}, {"intbl", Word::Intbl},
+            {"itap", Word::Itap}, {"listtext", Word::Listtext}, {"pntext", Word::Listtext},
+
+            {"trowd", Word::Trowd}, {"cellx", Word::Cellx}, {"cell", Word::Cell},
+            {"nestcell", Word::Nestcell}, {"row", Word::Row}, {"nestrow", Word::Nestrow},
+            {"nesttableprops", Word::Nesttableprops}, {"trleft", Word::Trleft},
+            {"trgaph", Word::Trgaph}, {"trhdr", Word::Trhdr}, {"trql", Word::Trql},
+            {"trqr", Word::Trqr}, {"trqc", Word::Trqc}, {"trbrdrt", Word::Trbrdrt},
+            {"trbrdrl", Word::Trbrdrl}, {"trbrdrb", Word::Trbrdrb}, {"trbrdrr", Word::Trbrdrr},
+            {"trbrdrh", Word::Trbrdrh}, {"trbrdrv", Word::Trbrdrv}, {"trpaddl", Word::Trpaddl},
+            {"trpaddt", Word::Trpaddt}, {"trpaddr", Word::Trpaddr}, {"trpaddb", Word::Trpaddb},
+            {"trpaddfl", Word::Trpaddfl}, {"trpaddft", Word::Trpaddft},
+            {"trpaddfr", Word::Trpaddfr}, {"trpaddfb", Word::Trpaddfb},
+            {"clbrdrt", Word::Clbrdrt}, {"clbrdrl", Word::Clbrdrl}, {"clbrdrb", Word::Clbrdrb},
+            {"clbrdrr", Word::Clbrdrr}, {"clpadl", Word::Clpadl}, {"clpadt", Word::Clpadt},
+            {"clpadr", Word::Clpadr}, {"clpadb", Word::Clpadb}, {"clpadfl", Word::Clpadfl},
+            {"clpadft", Word::Clpadft}, {"clpadfr", Word::Clpadfr}, {"clpadfb", Word::Clpadfb},
+            {"clcbpat", Word::Clcbpat}, {"clvertalt", Word::Clvertalt},
+            {"clvertalc", Word::Clvertalc}, {"clvertalb", Word::Clvertalb},
+            {"clmgf", Word::Clmgf}, {"clmrg", Word::Clmrg}, {"clvmgf", Word::Clvmgf},
+            {"clvmrg", Word::Clvmrg}, {"brdrnone", Word::Brdrnone}, {"brdrnil", Word::Brdrnone},
+            {"brdrtbl", Word::Brdrnone}, {"brdrs", Word::Brdrs}, {"brdrth", Word::Brdrs},
+            {"brdrsh", Word::Brdrs}, {"brdrhair", Word::Brdrs}, {"brdrtriple", Word::Brdrs},
+            {"brdrthtnsg", Word::Brdrs}, {"brdrtnthsg", Word::Brdrs}, {"brdrwavy", Word::Brdrs},
+            {"brdrinset", Word::Brdrs}, {"brdroutset", Word::Brdrs},
+            {"brdremboss", Word::Brdrs}, {"brdrengrave", Word::Brdrs},
+            {"brdrdb", Word::Brdrdb}, {"brdrdot", Word::Brdrdot}, {"brdrdash", Word::Brdrdash},
+            {"brdrdashsm", Word::Brdrdash}, {"brdrdashd", Word::Brdrdash},
+            {"brdrdashdd", Word::Brdrdash}, {"brdrw", Word::Brdrw}, {"brdrcf", Word::Brdrcf},
+            {"brdrt", Word::ParagraphBorder}, {"brdrb", Word::ParagraphBorder},
+            {"brdrl", Word::ParagraphBorder}, {"brdrr", Word::ParagraphBorder},
+            {"brdrbtw", Word::ParagraphBorder}, {"brdrbar", Word::ParagraphBorder},
+            {"box", Word::ParagraphBorder},
+
+            {"pict", Word::Pict}, {"pngblip", Word::Pngblip}, {"jpegblip", Word::Jpegblip},
+            {"dibitmap", Word::Dibitmap}, {"wbitmap", Word::Wbitmap},
+            {"wmetafile", Word::Metafile}, {"emfblip", Word::Metafile},
+            {"pmmetafile", Word::Metafile}, {"macpict", Word::Metafile}, {"picw", Word::Picw},
+            {"pich", Word::Pich}, {"picwgoal", Word::Picwgoal}, {"pichgoal", Word::Pichgoal},
+            {"picscalex", Word::Picscalex}, {"picscaley", Word::Picscaley},
+            {"wbmbitspixel", Word::Wbmbitspixel}, {"wbmplanes", Word::Wbmplanes},
+            {"wbmwidthbytes", Word::Wbmwidthbytes}, {"shp", Word::Shp},
+            {"shpinst", Word::Shpinst}, {"shprslt", Word::Shprslt}, {"shpleft", Word::Shpleft},
+            {"shptop", Word::Shptop}, {"shpright", Word::Shpright},
+            {"shpbottom", Word::Shpbottom}, {"sn", Word::Sn}, {"sv", Word::Sv},
+            {"shppict", Word::Shppict},
+
+            {"footnote", Word::Footnote}, {"chftn", Word::Chftn},
+
             {"emdash", Word::Emdash}, {"endash", Word::Endash}, {"bullet", Word::Bullet},
             {"lquote", Word::Lquote}, {"rquote", Word::Rquote}, {"ldblquote", Word::Ldblquote},
             {"rdblquote", Word::Rdblquote}, {"emspace", Word::Emspace},
             {"enspace", Word::Enspace}, {"qmspace", Word::Qmspace},
         };
         // Destinations whose contents are not part of the text. Fields show their \fldrslt,
-        // old-style list numbers their \pntext; both are read as ordinary text.
+        // old-style list numbers their \pntext, objects their \result; they are read as
+        // ordinary text.
         for (std::string_view skipped :
-             {"info", "stylesheet", "pict", "fldinst", "object", "objdata", "header", "headerl",
-              "headerr", "headerf", "footer", "footerl", "footerr", "footerf", "footnote",
-              "annotation", "atnid", "atnauthor", "listtable", "listoverridetable", "revtbl",
-              "rsidtbl", "filetbl", "xmlnstbl", "themedata", "colorschememapping", "datastore",
-              "latentstyles", "generator", "pn", "pgdsctbl", "bkmkstart", "bkmkend", "private",
-              "userprops", "docvar", "nonshppict", "shp", "template", "ftnsep", "ftnsepc",
-              "ftncn", "aftnsep", "aftnsepc", "aftncn", "txe", "xe", "tc", "tcn", "author",
-              "operator", "title", "subject", "keywords", "comment", "doccomm", "company",
-              "manager", "category", "hlinkbase", "creatim", "revtim", "printim", "buptim"})
+             {"info", "fldinst", "objdata", "objclass", "objname", "objalias", "objsect",
+              "objtime", "header", "headerl", "headerr", "headerf", "footer", "footerl",
+              "footerr", "footerf", "annotation", "atnid", "atnauthor", "listtable",
+              "listoverridetable", "revtbl", "rsidtbl", "filetbl", "xmlnstbl", "themedata",
+              "colorschememapping", "datastore", "latentstyles", "generator", "pn", "pgdsctbl",
+              "bkmkstart", "bkmkend", "private", "userprops", "docvar", "nonshppict",
+              "nonesttables", "shptxt", "shpgrp", "template", "ftnsep", "ftnsepc", "ftncn",
+              "aftnsep", "aftnsepc", "aftncn", "txe", "xe", "tc", "tcn", "author", "operator",
+              "title", "subject", "keywords", "comment", "doccomm", "company", "manager",
+              "category", "hlinkbase", "creatim", "revtim", "printim", "buptim", "panose",
+              "fontemb", "fontfile", "picprop", "blipuid", "do"})
             t.emplace(skipped, Word::SkipDestination);
         return t;
     }();
     return table;
 }
 
-int twipsToPixels(int twips)
+// The {\* ...} destinations this reader reads; every other starred group is skipped whole.
+bool readWhenStarred(Word word)
 {
-    // 1440 twips are an inch, 96 pixels at 96 dpi; a page is never wider than a few thousand.
-    return std::clamp(twips, -30000, 30000) / 15;
+    switch (word) {
+    case Word::Footnote:
+    case Word::Shpinst:
+    case Word::Shppict:
+    case Word::Nesttableprops:
+    case Word::Cs:
+    case Word::Falt:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Paragraph properties a style sets (those other than the defaults) laid over others.
+void overlay(CharProps& to, const CharProps& from)
+{
+    const CharProps none;
+    if (from.bold != none.bold) to.bold = from.bold;
+    if (from.italic != none.italic) to.italic = from.italic;
+    if (from.underline != none.underline) to.underline = from.underline;
+    if (from.strike != none.strike) to.strike = from.strike;
+    if (from.hidden != none.hidden) to.hidden = from.hidden;
+    if (from.caps != none.caps) to.caps = from.caps;
+    if (from.verticalAlign != none.verticalAlign) to.verticalAlign = from.verticalAlign;
+    if (from.halfPoints != none.halfPoints) to.halfPoints = from.halfPoints;
+    if (from.color != none.color) to.color = from.color;
+    if (from.background != none.background) to.background = from.background;
+    if (from.font != none.font) to.font = from.font;
+}
+
+void overlay(ParaProps& to, const ParaProps& from)
+{
+    const ParaProps none;
+    if (from.align != none.align) to.align = from.align;
+    if (from.left != none.left) to.left = from.left;
+    if (from.right != none.right) to.right = from.right;
+    if (from.first != none.first) to.first = from.first;
+    if (from.before != none.before) to.before = from.before;
+    if (from.after != none.after) to.after = from.after;
+    if (from.lineSpacing != none.lineSpacing) {
+        to.lineSpacing = from.lineSpacing;
+        to.lineMultiple = from.lineMultiple;
+    }
+    if (from.tabCount > 0) {
+        to.tabCount = from.tabCount;
+        to.tabs = from.tabs;
+    }
+}
+
+// The table nesting a paragraph belongs to: 0 outside tables.
+int tableLevel(const ParaProps& para)
+{
+    const int level = para.inTable ? std::max(1, para.nesting) : para.nesting;
+    return std::clamp(level, 0, kMaxTableNesting);
+}
+
+quint32 littleEndian(const QByteArray& bytes, qsizetype at, int size)
+{
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | uchar(bytes[at + i]);
+    return value;
+}
+
+void appendLittleEndian(QByteArray& bytes, quint32 value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes += char((value >> (8 * i)) & 0xFF);
+}
+
+QByteArray bitmapFileHeader(qsizetype fileSize, qsizetype pixelOffset)
+{
+    QByteArray header("BM");
+    appendLittleEndian(header, quint32(fileSize), 4);
+    appendLittleEndian(header, 0, 4);
+    appendLittleEndian(header, quint32(pixelOffset), 4);
+    return header;
+}
+
+// A device-independent bitmap (\dibitmap) is a BMP file without its file header. Qt's BMP reader
+// takes pixel data that is cut short for a whole picture, so the size is checked here.
+QByteArray bmpFromDib(const QByteArray& dib)
+{
+    if (dib.size() < 12)
+        return {};
+    const quint32 headerSize = littleEndian(dib, 0, 4);
+    if (headerSize != 12 && (headerSize < 40 || headerSize > quint32(dib.size())))
+        return {};
+    qint64 width, height;
+    int bits;
+    quint32 compression = 0, colorsUsed = 0;
+    if (headerSize == 12) {
+        width = littleEndian(dib, 4, 2);
+        height = littleEndian(dib, 6, 2);
+        bits = int(littleEndian(dib, 10, 2));
+    } else {
+        width = qint32(littleEndian(dib, 4, 4));
+        height = qint32(littleEndian(dib, 8, 4));
+        bits = int(littleEndian(dib, 14, 2));
+        compression = littleEndian(dib, 16, 4);
+        colorsUsed = littleEndian(dib, 32, 4);
+    }
+    if (width <= 0 || height == 0 || width > 65535 || std::abs(height) > 65535)
+        return {};
+    qint64 palette = 0;
+    if (bits <= 8) {
+        const quint32 full = 1u << std::clamp(bits, 1, 8);
+        palette = qint64(colorsUsed > 0 && colorsUsed < full ? colorsUsed : full) *
+                  (headerSize == 12 ? 3 : 4);
+    }
+    const qint64 masks = headerSize == 40 && compression == 3 ? 12 : 0;
+    const qint64 pixels = headerSize + masks + palette;
+    if (compression == 0 || compression == 3) {
+        const qint64 stride = (width * bits + 31) / 32 * 4;
+        if (dib.size() - pixels < stride * std::abs(height))
+            return {};
+    }
+    return bitmapFileHeader(14 + dib.size(), 14 + pixels) + dib;
+}
+
+// A Windows 3 device-dependent bitmap (\wbitmap): rows of \wbmwidthbytes, top row first, in the
+// screen's format. Only monochrome and true-colour ones carry their colours.
+QByteArray bmpFromDdb(const PictureData& p)
+{
+    const int bits = p.bitsPerPixel;
+    if (p.planes != 1 || (bits != 1 && bits != 24 && bits != 32) || p.width <= 0 ||
+        p.height <= 0 || p.width > 65535 || p.height > 65535)
+        return {};
+    const qint64 stride = (qint64(p.width) * bits + 31) / 32 * 4;
+    const qint64 rowBytes = p.widthBytes > 0 ? p.widthBytes : (qint64(p.width) * bits + 15) / 16 * 2;
+    if (rowBytes * 8 < qint64(p.width) * bits || p.data.size() < rowBytes * p.height)
+        return {};
+    QByteArray info;
+    appendLittleEndian(info, 40, 4);
+    appendLittleEndian(info, quint32(p.width), 4);
+    appendLittleEndian(info, quint32(-p.height), 4);  // top row first
+    appendLittleEndian(info, 1, 2);
+    appendLittleEndian(info, quint32(bits), 2);
+    for (int i = 0; i < 6; ++i)
+        appendLittleEndian(info, 0, 4);
+    if (bits == 1)
+        info += QByteArray("\0\0\0\0\xff\xff\xff\0", 8);  // black and white
+    QByteArray pixels;
+    pixels.reserve(stride * p.height);
+    for (int y = 0; y < p.height; ++y) {
+        QByteArray row = p.data.mid(rowBytes * y, std::min(rowBytes, stride));
+        row.resize(stride, '\0');
+        pixels += row;
+    }
+    return bitmapFileHeader(14 + info.size() + pixels.size(), 14 + info.size()) + info + pixels;
 }
 
 class RtfParser {
 public:
     RtfParser(QByteArrayView input, const QFont& font, const QColor& color)
-        : in(input), defaultFont(font), defaultColor(color),
-          doc(std::make_unique<QTextDocument>()), cursor(doc.get())
+        : in(input), doc(std::make_unique<QTextDocument>()), formats(doc.get(), font, color),
+          writer(doc.get(), formats)
     {
         doc->setUndoRedoEnabled(false);
-        doc->setDefaultFont(defaultFont);
+        doc->setDefaultFont(font);
+        setDefaultTab(720);
+        flows.reserve(2);
+        flows.emplace_back();
     }
 
     std::unique_ptr<QTextDocument> run()
     {
+        skipPreamble();
         bool started = false;
         while (pos < in.size()) {
             const uchar c = uchar(in[pos++]);
@@ -212,15 +447,33 @@ public:
             default:
                 if (takeSkipped())
                     break;
-                textByte(c);
+                textByte(c, false);
                 break;
             }
         }
-        flushRun();
+        decodePending();
+        while (flows.size() > 1)
+            finishNote();
+        finishFlow(flows.front());
+        writer.writeNotes(notes);
+        writer.finish();
         return std::move(doc);
     }
 
 private:
+    // A byte-order mark and white space before "{\rtf"; a file that begins with the mark was
+    // saved as UTF-8, so its raw (unescaped) letters are read as UTF-8.
+    void skipPreamble()
+    {
+        if (in.startsWith(QByteArrayView("\xEF\xBB\xBF"))) {
+            pos = 3;
+            rawUtf8 = true;
+        }
+        while (pos < in.size() && (in[pos] == ' ' || in[pos] == '\t' || in[pos] == '\r' ||
+                                   in[pos] == '\n'))
+            ++pos;
+    }
+
     // Groups deeper than kMaxDepth are dropped whole: only their braces are counted, so the
     // reader's state never grows with the nesting.
     void skipDropped(uchar c)
@@ -237,25 +490,54 @@ private:
 
     void openGroup()
     {
+        decodePending();
         pendingSkip = 0;
+        if (state.ignorable) {
+            state.ignorable = false;
+            state.destination = Destination::Skip;
+        }
         if (int(stack.size()) >= kMaxDepth) {
             dropped = 1;
             return;
         }
         stack.push_back(state);
+        // Each style of the style sheet is a group of its own; the first one may carry no \s.
+        if (state.destination == Destination::StyleSheet && stack.size() == styleSheetLevel + 1)
+            beginStyle();
     }
 
     void closeGroup()
     {
+        decodePending();
         pendingSkip = 0;
         if (stack.empty())
             return;
-        // The text of the group goes in with the group's own paragraph properties.
-        flushRun();
         if (state.destination == Destination::FontTable)
             finishFontName();
+        if (stack.size() == styleSheetLevel + 1 &&
+            stack.back().destination == Destination::StyleSheet) {
+            // A style entry ends with its group; one the reader skipped (a table style) is none.
+            if (state.destination == Destination::StyleSheet)
+                finishStyle();
+            styleOpen = false;
+        }
+        const GroupState closing = state;
         state = stack.back();
         stack.pop_back();
+
+        if (closing.destination == Destination::FontAlternative &&
+            state.destination != Destination::FontAlternative && currentFont) {
+            formats.fonts[*currentFont].alternative = fontAlternative.trimmed();
+            fontAlternative.clear();
+        }
+        if (closing.destination == Destination::Picture && state.destination != Destination::Picture)
+            finishPicture(closing.shape);
+        if (closing.shape && !state.shape)
+            shape = ShapeData();
+        if (closing.listText && !state.listText)
+            dropBlankListText(flows[closing.flow]);
+        if (closing.flow != state.flow && closing.flow < flows.size())
+            finishNote();
     }
 
     // The characters after \uN that stand in for it in readers without Unicode.
@@ -297,19 +579,37 @@ private:
         if (pos < in.size() && in[pos] == ' ')
             ++pos;
 
+        decodePending();
         const std::string_view name(in.data() + nameStart, size_t(nameLength));
         if (nameLength <= kMaxWordLength && name == "bin") {
-            // Binary data: its bytes are no RTF at all, whatever they hold.
-            pos += std::clamp<qsizetype>(parameter, 0, in.size() - pos);
-            takeSkipped();
+            binary(parameter);
             return;
         }
         if (takeSkipped() || nameLength > kMaxWordLength)
             return;
+        if (state.destination == Destination::Skip)
+            return;
         const auto& table = wordTable();
         const auto found = table.find(name);
+        if (state.ignorable) {
+            state.ignorable = false;
+            if (found == table.end() || !readWhenStarred(found->second)) {
+                state.destination = Destination::Skip;
+                return;
+            }
+        }
         if (found != table.end())
             controlWord(found->second, hasParameter, parameter);
+    }
+
+    // Binary data: its bytes are no RTF at all, whatever they hold; a picture takes them.
+    void binary(int length)
+    {
+        const qsizetype count = std::clamp<qsizetype>(length, 0, in.size() - pos);
+        if (state.destination == Destination::Picture)
+            picture.data.append(in.data() + pos, count);
+        pos += count;
+        takeSkipped();
     }
 
     void readSymbol(uchar c)
@@ -327,10 +627,14 @@ private:
                 textByte(uchar(value), true);
             return;
         }
+        decodePending();
         if (c == '*') {
-            // An ignorable destination: none of them carries text that this reader shows.
-            state.destination = Destination::Skip;
+            state.ignorable = true;
             return;
+        }
+        if (state.ignorable) {
+            state.ignorable = false;
+            state.destination = Destination::Skip;
         }
         if (takeSkipped())
             return;
@@ -338,7 +642,7 @@ private:
         case '\\':
         case '{':
         case '}':
-            textByte(c);
+            textByte(c, false);
             break;
         case '~': put(0x00A0); break;
         case '-': put(0x00AD); break;
@@ -357,37 +661,70 @@ private:
         const bool on = !hasParameter || parameter != 0;
         switch (word) {
         case Word::Ansicpg: if (parameter > 0) documentCodePage = parameter; break;
+        case Word::Mac: documentCodePage = 10000; break;
+        case Word::Pc: documentCodePage = 437; break;
+        case Word::Pca: documentCodePage = 850; break;
         case Word::Deff: defaultFontNumber = parameter; break;
+        case Word::Deftab: if (parameter > 0) setDefaultTab(parameter); break;
+        case Word::Paperw: if (parameter > 0) formats.pageWidth = parameter; break;
+        case Word::Margl: if (parameter >= 0) formats.marginLeft = parameter; break;
+        case Word::Margr: if (parameter >= 0) formats.marginRight = parameter; break;
         case Word::Uc: state.unicodeSkip = std::max(0, parameter); break;
         case Word::U: unicode(parameter); break;
+
         case Word::Fonttbl: state.destination = Destination::FontTable; break;
         case Word::Colortbl:
             state.destination = Destination::ColorTable;
             colorHasValue = false;
             red = green = blue = 0;
             break;
-        case Word::F:
-            if (state.destination == Destination::FontTable) {
-                finishFontName();
-                currentFont = (fonts.size() < kMaxTableEntries || fonts.count(parameter))
-                                  ? std::optional<int>(parameter) : std::nullopt;
-                if (currentFont)
-                    fonts[*currentFont];
-            } else {
-                chars.font = parameter;
-            }
+        case Word::Stylesheet:
+            state.destination = Destination::StyleSheet;
+            styleSheetLevel = stack.size();
             break;
+        case Word::F: fontWord(parameter); break;
         case Word::Fcharset:
-            if (state.destination == Destination::FontTable && currentFont)
-                fonts[*currentFont].codePage = charsetCodePage(parameter);
+            if (inFontTable() && currentFont)
+                formats.fonts[*currentFont].codePage = charsetCodePage(parameter);
             break;
         case Word::Cpg:
-            if (state.destination == Destination::FontTable && currentFont && parameter > 0)
-                fonts[*currentFont].codePage = parameter;
+            if (inFontTable() && currentFont && parameter > 0)
+                formats.fonts[*currentFont].codePage = parameter;
+            break;
+        case Word::Fnil: fontHint(QFont::AnyStyle); break;
+        case Word::Froman: fontHint(QFont::Serif); break;
+        case Word::Fswiss: fontHint(QFont::SansSerif); break;
+        case Word::Fmodern: fontHint(QFont::TypeWriter); break;
+        case Word::Fscript: fontHint(QFont::Cursive); break;
+        case Word::Fdecor: fontHint(QFont::Decorative); break;
+        case Word::Ftech: fontHint(QFont::AnyStyle); break;
+        case Word::Falt:
+            if (inFontTable())
+                state.destination = Destination::FontAlternative;
+            else
+                state.destination = Destination::Skip;
             break;
         case Word::Red: red = std::clamp(parameter, 0, 255); colorHasValue = true; break;
         case Word::Green: green = std::clamp(parameter, 0, 255); colorHasValue = true; break;
         case Word::Blue: blue = std::clamp(parameter, 0, 255); colorHasValue = true; break;
+        case Word::S:
+            if (state.destination == Destination::StyleSheet)
+                styleNumber = parameter;
+            else
+                applyStyle(parameter, true);
+            break;
+        case Word::Cs:
+            if (state.destination == Destination::StyleSheet)
+                styleNumber = parameter;
+            else
+                applyStyle(parameter, false);
+            break;
+        case Word::Ds:
+            if (state.destination == Destination::StyleSheet)
+                styleNumber = -1;  // a section style: nothing here uses it
+            break;
+        case Word::Sbasedon: styleBase = parameter; break;
+
         case Word::Plain: chars = CharProps(); break;
         case Word::B: chars.bold = on; break;
         case Word::I: chars.italic = on; break;
@@ -395,18 +732,19 @@ private:
         case Word::Ulnone: chars.underline = false; break;
         case Word::Strike: chars.strike = on; break;
         case Word::V: chars.hidden = on; break;
+        case Word::Caps: chars.caps = on ? 1 : 0; break;
+        case Word::Scaps: chars.caps = on ? 2 : 0; break;
         case Word::Fs: chars.halfPoints = hasParameter ? std::clamp(parameter, 0, 600) : 0; break;
         case Word::Cf: chars.color = parameter; break;
-        case Word::Cb:
-        case Word::Highlight: chars.background = parameter; break;
+        case Word::Cb: chars.background = parameter; break;
         case Word::Super: chars.verticalAlign = 1; break;
         case Word::Sub: chars.verticalAlign = -1; break;
         case Word::Nosupersub: chars.verticalAlign = 0; break;
-        case Word::Pard: para = ParaProps(); break;
+
+        case Word::Pard: para = ParaProps(); state.nextTab = TabKind::Left; break;
         case Word::Par: endParagraph(); break;
         case Word::Line: put(QChar::LineSeparator); break;
-        case Word::Tab:
-        case Word::Cell: put('\t'); break;
+        case Word::Tab: put('\t'); break;
         case Word::Ql: para.align = Align::Left; break;
         case Word::Qr: para.align = Align::Right; break;
         case Word::Qc: para.align = Align::Center; break;
@@ -416,6 +754,153 @@ private:
         case Word::Fi: para.first = parameter; break;
         case Word::Sb: para.before = parameter; break;
         case Word::Sa: para.after = parameter; break;
+        case Word::Sl: para.lineSpacing = std::clamp(parameter, -30000, 30000); break;
+        case Word::Slmult: para.lineMultiple = on; break;
+        case Word::Tx:
+            if (para.tabCount < kMaxTabStops)
+                para.tabs[para.tabCount++] = TabStop{parameter, state.nextTab};
+            state.nextTab = TabKind::Left;
+            break;
+        case Word::Tqr: state.nextTab = TabKind::Right; break;
+        case Word::Tqc: state.nextTab = TabKind::Center; break;
+        case Word::Tqdec: state.nextTab = TabKind::Decimal; break;
+        case Word::Rtlpar: para.rightToLeft = true; break;
+        case Word::Ltrpar: para.rightToLeft = false; break;
+        case Word::Intbl: para.inTable = true; break;
+        case Word::Itap: para.nesting = std::clamp(parameter, 0, 1000); break;
+        case Word::Listtext:
+            if (inText()) {
+                state.listText = true;
+                Flow& flow = currentFlow();
+                listTextRuns = flow.paragraph.runs.size();
+                listTextLength = listTextRuns > 0 ? flow.paragraph.runs.back().text.size() : 0;
+            }
+            break;
+
+        case Word::Trowd:
+            rowDef() = RowDef();
+            border = nullptr;
+            break;
+        case Word::Cellx:
+            if (rowDef().cells.size() < size_t(kMaxCells)) {
+                rowDef().next.right = parameter;
+                rowDef().cells.push_back(rowDef().next);
+            }
+            rowDef().next = CellDef();
+            border = nullptr;
+            break;
+        case Word::Cell:
+        case Word::Nestcell: endCell(); break;
+        case Word::Row: endRow(1); break;
+        case Word::Nestrow: endRow(std::max(2, tableLevel(para))); break;
+        case Word::Nesttableprops: state.nestedRowProps = true; break;
+        case Word::Trleft: rowDef().props.left = parameter; break;
+        case Word::Trgaph: rowDef().props.gap = parameter; break;
+        case Word::Trhdr: rowDef().props.header = true; break;
+        case Word::Trql: rowDef().props.align = Align::Left; break;
+        case Word::Trqr: rowDef().props.align = Align::Right; break;
+        case Word::Trqc: rowDef().props.align = Align::Center; break;
+        case Word::Trbrdrt: border = &rowDef().props.borders[Top]; break;
+        case Word::Trbrdrl: border = &rowDef().props.borders[Left]; break;
+        case Word::Trbrdrb: border = &rowDef().props.borders[Bottom]; break;
+        case Word::Trbrdrr: border = &rowDef().props.borders[Right]; break;
+        case Word::Trbrdrh: border = &rowDef().props.borders[InsideHorizontal]; break;
+        case Word::Trbrdrv: border = &rowDef().props.borders[InsideVertical]; break;
+        case Word::Trpaddl: rowDef().props.padding[Left] = parameter; break;
+        case Word::Trpaddt: rowDef().props.padding[Top] = parameter; break;
+        case Word::Trpaddr: rowDef().props.padding[Right] = parameter; break;
+        case Word::Trpaddb: rowDef().props.padding[Bottom] = parameter; break;
+        case Word::Trpaddfl: rowDef().props.paddingUnit[Left] = parameter; break;
+        case Word::Trpaddft: rowDef().props.paddingUnit[Top] = parameter; break;
+        case Word::Trpaddfr: rowDef().props.paddingUnit[Right] = parameter; break;
+        case Word::Trpaddfb: rowDef().props.paddingUnit[Bottom] = parameter; break;
+        case Word::Clbrdrt: border = &rowDef().next.borders[Top]; break;
+        case Word::Clbrdrl: border = &rowDef().next.borders[Left]; break;
+        case Word::Clbrdrb: border = &rowDef().next.borders[Bottom]; break;
+        case Word::Clbrdrr: border = &rowDef().next.borders[Right]; break;
+        case Word::Clpadl: rowDef().next.padding[Left] = parameter; break;
+        case Word::Clpadt: rowDef().next.padding[Top] = parameter; break;
+        case Word::Clpadr: rowDef().next.padding[Right] = parameter; break;
+        case Word::Clpadb: rowDef().next.padding[Bottom] = parameter; break;
+        case Word::Clpadfl: rowDef().next.paddingUnit[Left] = parameter; break;
+        case Word::Clpadft: rowDef().next.paddingUnit[Top] = parameter; break;
+        case Word::Clpadfr: rowDef().next.paddingUnit[Right] = parameter; break;
+        case Word::Clpadfb: rowDef().next.paddingUnit[Bottom] = parameter; break;
+        case Word::Clcbpat: rowDef().next.shading = parameter; break;
+        case Word::Clvertalt: rowDef().next.verticalAlign = VerticalAlign::Top; break;
+        case Word::Clvertalc: rowDef().next.verticalAlign = VerticalAlign::Middle; break;
+        case Word::Clvertalb: rowDef().next.verticalAlign = VerticalAlign::Bottom; break;
+        case Word::Clmgf: rowDef().next.mergeFirst = true; break;
+        case Word::Clmrg: rowDef().next.merged = true; break;
+        case Word::Clvmgf: rowDef().next.mergeDown = true; break;
+        case Word::Clvmrg: rowDef().next.mergedDown = true; break;
+        case Word::Brdrnone: borderStyle(BorderStyle::None); break;
+        case Word::Brdrs: borderStyle(BorderStyle::Solid); break;
+        case Word::Brdrdb: borderStyle(BorderStyle::Double); break;
+        case Word::Brdrdot: borderStyle(BorderStyle::Dotted); break;
+        case Word::Brdrdash: borderStyle(BorderStyle::Dashed); break;
+        case Word::Brdrw:
+            if (border)
+                border->width = std::clamp(parameter, 0, 1500);
+            break;
+        case Word::Brdrcf:
+            if (border)
+                border->color = parameter;
+            break;
+        case Word::ParagraphBorder: border = &paragraphBorder; break;
+
+        case Word::Pict: beginPicture(); break;
+        case Word::Pngblip: pictureKind(PictureKind::Png); break;
+        case Word::Jpegblip: pictureKind(PictureKind::Jpeg); break;
+        case Word::Dibitmap: pictureKind(PictureKind::Dib); break;
+        case Word::Wbitmap: pictureKind(PictureKind::Ddb); break;
+        case Word::Metafile: pictureKind(PictureKind::Metafile); break;
+        case Word::Picw: picture.width = parameter; break;
+        case Word::Pich: picture.height = parameter; break;
+        case Word::Picwgoal: picture.goalWidth = parameter; break;
+        case Word::Pichgoal: picture.goalHeight = parameter; break;
+        case Word::Picscalex: if (parameter > 0) picture.scaleX = parameter; break;
+        case Word::Picscaley: if (parameter > 0) picture.scaleY = parameter; break;
+        case Word::Wbmbitspixel: picture.bitsPerPixel = parameter; break;
+        case Word::Wbmplanes: picture.planes = parameter; break;
+        case Word::Wbmwidthbytes: picture.widthBytes = parameter; break;
+        case Word::Shp:
+            if (inText()) {
+                state.destination = Destination::Shape;
+                state.shape = true;
+                shape = ShapeData();
+            } else {
+                state.destination = Destination::Skip;
+            }
+            break;
+        case Word::Shpinst: break;
+        case Word::Shprslt:
+            // A shape's picture shown from its properties; the result is the same again, for
+            // readers that cannot read them.
+            state.destination =
+                state.shape && !shape.pictureShown ? Destination::Text : Destination::Skip;
+            break;
+        case Word::Shpleft: shape.left = parameter; break;
+        case Word::Shptop: shape.top = parameter; break;
+        case Word::Shpright: shape.right = parameter; break;
+        case Word::Shpbottom: shape.bottom = parameter; break;
+        case Word::Sn:
+            if (state.destination == Destination::Shape) {
+                state.destination = Destination::ShapeName;
+                shape.propertyName.clear();
+            }
+            break;
+        case Word::Sv:
+            // Of a shape's properties only its picture ("pib") is shown: a fill picture is not.
+            if (state.destination == Destination::Shape &&
+                shape.propertyName.trimmed() != u"pib"_qs)
+                state.destination = Destination::Skip;
+            break;
+        case Word::Shppict: break;
+
+        case Word::Footnote: beginNote(); break;
+        case Word::Chftn: noteNumber(); break;
+
         case Word::Emdash: put(0x2014); break;
         case Word::Endash: put(0x2013); break;
         case Word::Bullet: put(0x2022); break;
@@ -430,6 +915,17 @@ private:
         }
     }
 
+    bool inText() const { return state.destination == Destination::Text; }
+    bool inFontTable() const { return state.destination == Destination::FontTable; }
+    Flow& currentFlow() { return flows[std::min<size_t>(state.flow, flows.size() - 1)]; }
+
+    void setDefaultTab(int twips)
+    {
+        QTextOption option = doc->defaultTextOption();
+        option.setTabStopDistance(std::clamp(twips, 15, 30000) / 15.0);
+        doc->setDefaultTextOption(option);
+    }
+
     // \uN: a signed 16-bit value, so characters above 32767 come negative.
     void unicode(int value)
     {
@@ -438,10 +934,16 @@ private:
             value += 65536;
         if (value < 0 || value > 0x10FFFF)
             return;
-        const auto unit = char32_t(value);
+        auto unit = char32_t(value);
+        // Word writes the Symbol font's characters in the private area from U+F020 on.
+        if (unit >= 0xF020 && unit <= 0xF0FF && codePage() == kSymbolCodePage)
+            unit = symbolCharacter(uchar(unit - 0xF000));
         if (QChar::isHighSurrogate(unit)) {
-            if (highSurrogate)
+            decodePending();
+            if (highSurrogate) {
+                highSurrogate = 0;
                 put(0xFFFD);
+            }
             highSurrogate = char16_t(unit);
             return;
         }
@@ -453,32 +955,57 @@ private:
         put(unit);
     }
 
-    // One byte of text, raw or written as \'hh.
-    void textByte(uchar byte, bool escaped = false)
+    // One byte of text, raw or written as \'hh. Bytes wait until the next control word or group
+    // so that the two bytes of a character in a multi-byte code page are decoded together.
+    void textByte(uchar byte, bool escaped)
     {
+        if (state.ignorable) {
+            state.ignorable = false;
+            state.destination = Destination::Skip;
+        }
         switch (state.destination) {
         case Destination::Skip:
+        case Destination::Shape:
             return;
         case Destination::ColorTable:
             if (byte == ';' && !escaped)
                 finishColor();
             return;
+        case Destination::StyleSheet:
+            if (byte == ';' && !escaped)
+                finishStyle();
+            return;
+        case Destination::Picture:
+            pictureByte(byte);
+            return;
         case Destination::FontTable:
             if (byte == ';' && !escaped) {
+                decodePending();
                 finishFontName();
                 return;
             }
             break;
+        case Destination::FontAlternative:
+        case Destination::ShapeName:
         case Destination::Text:
             break;
         }
-        if (byte == '\t') {
-            put('\t');
+        if (byte < 0x20 && byte != '\t' && !escaped)
             return;
-        }
-        if (byte < 0x20 && !escaped)
+        const int codePageNow = rawUtf8 && !escaped && byte >= 0x80 ? 65001 : codePage();
+        if (!pendingBytes.isEmpty() && codePageNow != pendingCodePage)
+            decodePending();
+        pendingBytes += char(byte);
+        pendingCodePage = codePageNow;
+    }
+
+    void decodePending()
+    {
+        if (pendingBytes.isEmpty())
             return;
-        put(codePageChar(codePage(), byte));
+        const QString text = decodeCodePage(pendingBytes, pendingCodePage);
+        pendingBytes.clear();
+        putText(text);
     }
 
     // The code page of the font in use: in the font table the font being described, in the text
@@ -486,150 +1013,504 @@ private:
     int codePage() const
     {
         const std::optional<int> number =
-            state.destination == Destination::FontTable
+            state.destination == Destination::FontTable ||
+                    state.destination == Destination::FontAlternative
                 ? currentFont
                 : std::optional<int>(state.chars.font >= 0 ? state.chars.font : defaultFontNumber);
-        const auto found = number ? fonts.find(*number) : fonts.end();
-        return found != fonts.end() && found->second.codePage > 0 ? found->second.codePage
-                                                                  : documentCodePage;
+        const auto found = number ? formats.fonts.find(*number) : formats.fonts.end();
+        if (found == formats.fonts.end())
+            return documentCodePage;
+        if (found->second.symbol)
+            return kSymbolCodePage;
+        return found->second.codePage > 0 ? found->second.codePage : documentCodePage;
     }
 
     void put(char32_t ch)
     {
+        decodePending();
+        putText(QString::fromUcs4(&ch, 1));
+    }
+
+    void putText(const QString& text)
+    {
+        // A \uN high surrogate not followed by its low half.
         if (highSurrogate) {
             highSurrogate = 0;
-            put(0xFFFD);
+            putText(QString(QChar(0xFFFD)));
         }
-        if (state.destination == Destination::FontTable) {
+        switch (state.destination) {
+        case Destination::FontTable:
             if (fontName.size() < kMaxFontName)
-                fontName += QString::fromUcs4(&ch, 1);
+                fontName += text.left(kMaxFontName - fontName.size());
+            return;
+        case Destination::FontAlternative:
+            if (fontAlternative.size() < kMaxFontName)
+                fontAlternative += text.left(kMaxFontName - fontAlternative.size());
+            return;
+        case Destination::ShapeName:
+            if (shape.propertyName.size() < kMaxFontName)
+                shape.propertyName += text.left(kMaxFontName - shape.propertyName.size());
+            return;
+        case Destination::Text:
+            break;
+        default:
             return;
         }
-        if (state.destination != Destination::Text || state.chars.hidden)
+        if (state.chars.hidden)
             return;
-        if (ch < 0x20 && ch != '\t')
-            return;
-        if (!text.isEmpty() && !(textProps == state.chars))
-            flushRun();
-        textProps = state.chars;
-        if (QChar::requiresSurrogates(ch)) {
-            text += QChar(QChar::highSurrogate(ch));
-            text += QChar(QChar::lowSurrogate(ch));
-        } else {
-            text += QChar(char16_t(ch));
+        QString shown;
+        shown.reserve(text.size());
+        for (const QChar ch : text) {
+            if (ch.unicode() >= 0x20 || ch == u'\t')
+                shown += ch;
         }
+        if (shown.isEmpty())
+            return;
+        Flow& flow = currentFlow();
+        if (flow.spaceAfterNumber) {
+            flow.spaceAfterNumber = false;
+            if (!shown.front().isSpace())
+                shown.prepend(u' ');
+        }
+        std::vector<Run>& runs = flow.paragraph.runs;
+        if (!runs.empty() && runs.back().picture < 0 && runs.back().props == state.chars)
+            runs.back().text += shown;
+        else
+            runs.push_back(Run{shown, state.chars, -1});
+        flow.textProps = state.para;
     }
 
-    void flushRun()
+    // A list item's number as the file wrote it for readers that do not number lists; a number
+    // that is only white space (a heading's outline level without a number) is dropped.
+    void dropBlankListText(Flow& flow)
     {
-        if (text.isEmpty())
+        std::vector<Run>& runs = flow.paragraph.runs;
+        if (listTextRuns > runs.size())
             return;
-        if (paragraphEnded) {
-            cursor.insertBlock(blockFormat(state.para), charFormat(textProps));
-            appliedPara = state.para;
-            paragraphEnded = false;
-        } else if (!(appliedPara == state.para) || !paraApplied) {
-            cursor.setBlockFormat(blockFormat(state.para));
-            appliedPara = state.para;
+        for (size_t i = listTextRuns == 0 ? 0 : listTextRuns - 1; i < runs.size(); ++i) {
+            if (runs[i].picture >= 0)
+                return;
+            const QString added =
+                i + 1 == listTextRuns ? runs[i].text.mid(listTextLength) : runs[i].text;
+            for (const QChar ch : added) {
+                if (!ch.isSpace())
+                    return;
+            }
         }
-        paraApplied = true;
-        cursor.insertText(text, charFormat(textProps));
-        text.clear();
+        runs.resize(listTextRuns);
+        if (listTextRuns > 0)
+            runs.back().text.truncate(listTextLength);
     }
 
-    // A paragraph takes the properties in effect at its \par. The next block is opened only when
-    // text follows, so a closing \par leaves no empty line behind.
-    void endParagraph()
+    // ---- fonts, colours, styles
+
+    void fontWord(int number)
     {
-        if (state.destination != Destination::Text || state.chars.hidden)
+        if (!inFontTable()) {
+            state.chars.font = number;
             return;
-        flushRun();
-        if (paragraphEnded)
-            cursor.insertBlock(blockFormat(state.para), charFormat(state.chars));
-        cursor.setBlockFormat(blockFormat(state.para));
-        cursor.setBlockCharFormat(charFormat(state.chars));
-        appliedPara = state.para;
-        paraApplied = true;
-        paragraphEnded = true;
+        }
+        finishFontName();
+        currentFont = (formats.fonts.size() < kMaxTableEntries || formats.fonts.count(number))
+                          ? std::optional<int>(number)
+                          : std::nullopt;
+        if (currentFont)
+            formats.fonts[*currentFont];
+    }
+
+    void fontHint(QFont::StyleHint hint)
+    {
+        if (inFontTable() && currentFont)
+            formats.fonts[*currentFont].hint = hint;
     }
 
     void finishFontName()
     {
         if (currentFont && !fontName.isEmpty()) {
             QString name = fontName.trimmed();
-            // "Arial CE" and its kin name the same typeface in its Central European coding.
-            if (name.endsWith(QLatin1String(" CE")))
-                name.chop(3);
-            fonts[*currentFont].name = name;
+            // "Arial CE", "Arial CYR" and their kin name the same typeface in another coding.
+            for (const auto suffix : {u" CE", u" CYR", u" Greek", u" Tur", u" Baltic"}) {
+                if (name.endsWith(QStringView(suffix), Qt::CaseInsensitive)) {
+                    name.chop(QStringView(suffix).size());
+                    break;
+                }
+            }
+            FontEntry& font = formats.fonts[*currentFont];
+            font.name = name;
+            font.symbol = name.compare(u"Symbol"_qs, Qt::CaseInsensitive) == 0;
         }
         fontName.clear();
     }
 
     void finishColor()
     {
-        if (colors.size() < kMaxTableEntries)
-            colors.push_back(colorHasValue ? std::optional<QColor>(QColor(red, green, blue))
-                                           : std::nullopt);
+        if (formats.colors.size() < kMaxTableEntries)
+            formats.colors.push_back(colorHasValue ? std::optional<QColor>(QColor(red, green, blue))
+                                                   : std::nullopt);
         colorHasValue = false;
         red = green = blue = 0;
     }
 
-    std::optional<QColor> tableColor(int index) const
+    void beginStyle()
     {
-        if (index <= 0 || index >= int(colors.size()))
-            return std::nullopt;
-        return colors[size_t(index)];
+        state.chars = CharProps();
+        state.para = ParaProps();
+        styleNumber = 0;
+        styleBase = -1;
+        styleOpen = true;
     }
 
-    QTextCharFormat charFormat(const CharProps& p) const
+    void finishStyle()
     {
-        QTextCharFormat format;
-        if (p.bold >= 0)
-            format.setFontWeight(p.bold ? QFont::Bold : QFont::Normal);
-        if (p.italic >= 0)
-            format.setFontItalic(p.italic);
-        if (p.underline)
-            format.setFontUnderline(true);
-        if (p.strike)
-            format.setFontStrikeOut(true);
-        if (p.verticalAlign)
-            format.setVerticalAlignment(p.verticalAlign > 0 ? QTextCharFormat::AlignSuperScript
-                                                            : QTextCharFormat::AlignSubScript);
-        if (p.halfPoints > 0) {
-            // Half-points at 96 dpi: \fs24, twelve points, is 16 pixels.
-            format.setProperty(QTextFormat::FontPixelSize, std::max(1, (p.halfPoints * 2 + 1) / 3));
-        }
-        if (p.font >= 0) {
-            const auto found = fonts.find(p.font);
-            if (found != fonts.end() && !found->second.name.isEmpty())
-                format.setFontFamilies(QStringList{found->second.name} + defaultFont.families());
-        }
-        format.setForeground(tableColor(p.color).value_or(defaultColor));
-        if (const auto background = tableColor(p.background))
-            format.setBackground(*background);
-        return format;
+        if (!styleOpen)
+            return;
+        styleOpen = false;
+        if (styleNumber < 0 || (styles.size() >= kMaxTableEntries && !styles.count(styleNumber)))
+            return;
+        // 222 is Word's "based on no style".
+        const int base = styleBase == 222 || styleBase == styleNumber ? -1 : styleBase;
+        styles[styleNumber] = Style{state.chars, state.para, base};
     }
 
-    static QTextBlockFormat blockFormat(const ParaProps& p)
+    // A paragraph style (\s) sets the paragraph's and its text's formatting, a character style
+    // (\cs) the text's; each as the style sheet gives it, over the style it is based on.
+    void applyStyle(int number, bool paragraph)
     {
-        QTextBlockFormat format;
-        switch (p.align) {
-        case Align::Left: format.setAlignment(Qt::AlignLeft); break;
-        case Align::Right: format.setAlignment(Qt::AlignRight); break;
-        case Align::Center: format.setAlignment(Qt::AlignHCenter); break;
-        case Align::Justify: format.setAlignment(Qt::AlignJustify); break;
+        const auto found = resolvedStyles.find(number);
+        const Style* style = found != resolvedStyles.end() ? &found->second : resolveStyle(number);
+        if (!style)
+            return;
+        if (paragraph)
+            overlay(state.para, style->para);
+        overlay(state.chars, style->chars);
+    }
+
+    const Style* resolveStyle(int number)
+    {
+        std::vector<const Style*> chain;
+        for (int n = number; n >= 0 && int(chain.size()) < kMaxStyleChain;) {
+            const auto found = styles.find(n);
+            if (found == styles.end())
+                break;
+            chain.push_back(&found->second);
+            n = found->second.basedOn;
         }
-        const int left = twipsToPixels(p.left);
-        format.setLeftMargin(left);
-        format.setRightMargin(twipsToPixels(p.right));
-        format.setTextIndent(twipsToPixels(p.first));
-        format.setTopMargin(std::max(0, twipsToPixels(p.before)));
-        format.setBottomMargin(std::max(0, twipsToPixels(p.after)));
-        // A hanging first line ("\fi-360\li360", the shape of a bulleted item) tabs to the
-        // paragraph's indent, as word processors do.
-        if (p.first < 0 && left > 0)
-            format.setTabPositions({QTextOption::Tab(left, QTextOption::LeftTab)});
-        return format;
+        if (chain.empty())
+            return nullptr;
+        Style resolved;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            overlay(resolved.chars, (*it)->chars);
+            overlay(resolved.para, (*it)->para);
+        }
+        return &(resolvedStyles[number] = resolved);
+    }
+
+    // ---- paragraphs and tables
+
+    RowDef& rowDef() { return state.nestedRowProps ? nestedRowDef : topRowDef; }
+
+    void borderStyle(BorderStyle style)
+    {
+        if (!border)
+            return;
+        border->set = true;
+        border->style = style;
+        if (style != BorderStyle::None && border->width == 0)
+            border->width = 15;
+    }
+
+    Paragraph takeParagraph(Flow& flow, const ParaProps& props, const CharProps& mark)
+    {
+        Paragraph paragraph = std::move(flow.paragraph);
+        flow.paragraph = Paragraph();
+        paragraph.props = props;
+        paragraph.mark = mark;
+        return paragraph;
+    }
+
+    // A paragraph goes to the table cell its nesting says, opening and closing tables on the way.
+    void place(Flow& flow, Item&& item, int level)
+    {
+        openTables(flow, level);
+        if (level == 0)
+            output(flow, std::move(item));
+        else
+            flow.tables[size_t(level) - 1].items.push_back(std::move(item));
+    }
+
+    void openTables(Flow& flow, int level)
+    {
+        while (int(flow.tables.size()) > level)
+            closeTable(flow);
+        while (int(flow.tables.size()) < level)
+            flow.tables.emplace_back();
+    }
+
+    void output(Flow& flow, Item&& item)
+    {
+        if (flow.note < 0)
+            writer.write(item);
+        else
+            notes[size_t(flow.note)].push_back(std::move(item));
+    }
+
+    void endParagraph()
+    {
+        if (!inText() || state.chars.hidden)
+            return;
+        decodePending();
+        Flow& flow = currentFlow();
+        place(flow, Item{takeParagraph(flow, state.para, state.chars), nullptr},
+              tableLevel(state.para));
+    }
+
+    void endCell()
+    {
+        if (!inText())
+            return;
+        decodePending();
+        Flow& flow = currentFlow();
+        const int level = std::max(1, tableLevel(state.para));
+        place(flow, Item{takeParagraph(flow, state.para, state.chars), nullptr}, level);
+        closeCell(flow.tables[size_t(level) - 1]);
+    }
+
+    static void closeCell(OpenTable& table)
+    {
+        if (table.cells.size() < size_t(kMaxCells)) {
+            table.cells.push_back(Cell{std::move(table.items), {}});
+        } else {
+            // Past the limit the text joins the row's last cell.
+            std::vector<Item>& last = table.cells.back().items;
+            std::move(table.items.begin(), table.items.end(), std::back_inserter(last));
+        }
+        table.items.clear();
+    }
+
+    void endRow(int level)
+    {
+        if (!inText())
+            return;
+        decodePending();
+        Flow& flow = currentFlow();
+        level = std::clamp(level, 1, kMaxTableNesting);
+        // Text after a row's last \cell is a cell of its own.
+        if (!flow.paragraph.empty())
+            place(flow, Item{takeParagraph(flow, state.para, state.chars), nullptr}, level);
+        openTables(flow, level);
+        finishRow(flow.tables[size_t(level) - 1], level == 1 ? topRowDef : nestedRowDef);
+    }
+
+    // The row takes the definition in effect at its end: Word writes it again before \row, and
+    // a nested row's comes only then, in \nesttableprops.
+    static void finishRow(OpenTable& open, const RowDef& def)
+    {
+        if (!open.items.empty())
+            closeCell(open);
+        // Empty cells past the ones the row defines (LibreOffice writes some after a nested
+        // table) are no cells.
+        while (open.cells.size() > std::max<size_t>(def.cells.size(), 1) &&
+               blank(open.cells.back()))
+            open.cells.pop_back();
+        if (open.cells.empty())
+            return;
+        Row row{def.props, std::move(open.cells)};
+        for (size_t i = 0; i < row.cells.size() && i < def.cells.size(); ++i)
+            row.cells[i].def = def.cells[i];
+        open.table.rows.push_back(std::move(row));
+        open.cells.clear();
+    }
+
+    static bool blank(const Cell& cell)
+    {
+        return std::all_of(cell.items.begin(), cell.items.end(), [](const Item& item) {
+            return !item.table && item.paragraph.empty();
+        });
+    }
+
+    void closeTable(Flow& flow)
+    {
+        OpenTable open = std::move(flow.tables.back());
+        flow.tables.pop_back();
+        const int level = int(flow.tables.size()) + 1;
+        // A row the file did not end still belongs to the table.
+        finishRow(open, level == 1 ? topRowDef : nestedRowDef);
+        if (open.table.rows.empty())
+            return;
+        Item item{Paragraph(), std::make_unique<Table>(std::move(open.table))};
+        if (flow.tables.empty())
+            output(flow, std::move(item));
+        else
+            flow.tables.back().items.push_back(std::move(item));
+    }
+
+    // The end of the document or of a note: a last paragraph without its mark takes the
+    // properties its text was written with.
+    void finishFlow(Flow& flow)
+    {
+        if (!flow.paragraph.empty()) {
+            const CharProps mark = flow.paragraph.runs.back().props;
+            place(flow, Item{takeParagraph(flow, flow.textProps, mark), nullptr},
+                  tableLevel(flow.textProps));
+        }
+        openTables(flow, 0);
+    }
+
+    // ---- footnotes
+
+    void beginNote()
+    {
+        // A note inside a note is not one.
+        if (!inText() || flows.size() > 1) {
+            state.destination = Destination::Skip;
+            return;
+        }
+        notes.emplace_back();
+        Flow note;
+        note.note = int(notes.size()) - 1;
+        flows.push_back(std::move(note));
+        state.flow = 1;
+    }
+
+    void finishNote()
+    {
+        Flow& flow = flows.back();
+        finishFlow(flow);
+        std::vector<Item>& items = notes[size_t(flow.note)];
+        if (!flow.numbered && !items.empty()) {
+            // A note that does not write its number gets it in front.
+            if (!items.front().table) {
+                Paragraph* first = &items.front().paragraph;
+                const QString number = QString::number(flow.note + 1) + u' ';
+                if (!first->runs.empty() && first->runs.front().picture < 0)
+                    first->runs.front().text.prepend(number);
+                else
+                    first->runs.insert(first->runs.begin(), Run{number, first->mark, -1});
+            }
+        }
+        flows.pop_back();
+    }
+
+    // \chftn: in the text the number of the note that follows, in the note its own.
+    void noteNumber()
+    {
+        if (!inText())
+            return;
+        Flow& flow = currentFlow();
+        const int number = flow.note >= 0 ? flow.note + 1 : int(notes.size()) + 1;
+        putText(QString::number(number));
+        if (flow.note >= 0) {
+            flow.numbered = true;
+            flow.spaceAfterNumber = true;
+        }
+    }
+
+    // ---- pictures
+
+    void beginPicture()
+    {
+        if (state.destination != Destination::Text && state.destination != Destination::Shape) {
+            state.destination = Destination::Skip;
+            return;
+        }
+        state.destination = Destination::Picture;
+        picture = PictureData();
+    }
+
+    void pictureKind(PictureKind kind)
+    {
+        if (state.destination == Destination::Picture)
+            picture.kind = kind;
+    }
+
+    void pictureByte(uchar byte)
+    {
+        const int digit = hexValue(byte);
+        if (digit < 0)
+            return;
+        if (picture.nibble < 0) {
+            picture.nibble = digit;
+        } else {
+            picture.data += char(picture.nibble * 16 + digit);
+            picture.nibble = -1;
+        }
+    }
+
+    // The picture's size on the page: the shape's box, or the goal size the file asks for, or
+    // its own size; in pixels at 96 dpi.
+    QSize pictureSize(const QImage& image, bool inShape) const
+    {
+        const PictureData& p = picture;
+        double width = 0, height = 0;
+        if (inShape && shape.right > shape.left && shape.bottom > shape.top) {
+            width = (shape.right - shape.left) / 15.0;
+            height = (shape.bottom - shape.top) / 15.0;
+        } else {
+            if (p.goalWidth > 0 && p.goalHeight > 0) {
+                width = p.goalWidth / 15.0;
+                height = p.goalHeight / 15.0;
+            } else if (!image.isNull() && p.kind != PictureKind::Metafile) {
+                width = image.width();
+                height = image.height();
+            } else if (p.width > 0 && p.height > 0) {
+                // Metafiles measure themselves in hundredths of a millimetre.
+                const double unit = p.kind == PictureKind::Metafile ? 96.0 / 2540 : 1.0;
+                width = p.width * unit;
+                height = p.height * unit;
+            }
+            width *= p.scaleX / 100.0;
+            height *= p.scaleY / 100.0;
+        }
+        return QSize(int(std::clamp(width + 0.5, 0.0, double(kMaxPictureSide))),
+                     int(std::clamp(height + 0.5, 0.0, double(kMaxPictureSide))));
+    }
+
+    QImage decodePicture()
+    {
+        QByteArray bytes;
+        const char* format = nullptr;
+        switch (picture.kind) {
+        case PictureKind::Png: bytes = picture.data; format = "png"; break;
+        case PictureKind::Jpeg: bytes = picture.data; format = "jpeg"; break;
+        case PictureKind::Dib: bytes = bmpFromDib(picture.data); format = "bmp"; break;
+        case PictureKind::Ddb: bytes = bmpFromDdb(picture); format = "bmp"; break;
+        case PictureKind::Metafile:
+        case PictureKind::None: return {};
+        }
+        if (bytes.isEmpty())
+            return {};
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, format);
+        // Qt's BMP reader gives a bitmap stored top row first a negative height.
+        const QSize size(reader.size().width(), std::abs(reader.size().height()));
+        const qint64 pixels = qint64(size.width()) * size.height();
+        if (size.isEmpty() || pixels > kMaxPicturePixels || pixels > pixelBudget)
+            return {};
+        QImage image;
+        if (!reader.read(&image))
+            return {};
+        pixelBudget -= pixels;
+        return image;
+    }
+
+    void finishPicture(bool inShape)
+    {
+        if (state.destination != Destination::Text && state.destination != Destination::Shape)
+            return;
+        QImage image = decodePicture();
+        const QSize size = pictureSize(image, inShape);
+        picture = PictureData();
+        if (size.isEmpty())
+            return;
+        if (!image.isNull() && (image.width() > size.width() || image.height() > size.height()))
+            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const int index = formats.addPicture(image, size, pixelBudget);
+        if (inShape)
+            shape.pictureShown = true;
+        Flow& flow = currentFlow();
+        flow.paragraph.runs.push_back(Run{QString(), state.chars, index});
+        flow.textProps = state.para;
     }
 
     static bool isLetter(uchar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -645,58 +1526,69 @@ private:
         return -1;
     }
 
-    struct FontEntry {
-        QString name;
-        int codePage = 0;
-    };
-
     QByteArrayView in;
     qsizetype pos = 0;
-    const QFont defaultFont;
-    const QColor defaultColor;
+    std::unique_ptr<QTextDocument> doc;
+    RtfFormats formats;
+    RtfDocumentWriter writer;
 
     GroupState state;
     std::vector<GroupState> stack;
     int dropped = 0;
     int pendingSkip = 0;
     char16_t highSurrogate = 0;
+    QByteArray pendingBytes;  // text bytes not yet decoded, and their code page
+    int pendingCodePage = 0;
+    bool rawUtf8 = false;
 
     int documentCodePage = 1250;
     int defaultFontNumber = -1;
-    std::map<int, FontEntry> fonts;
     std::optional<int> currentFont;
     QString fontName;
-    std::vector<std::optional<QColor>> colors;
+    QString fontAlternative;
     int red = 0, green = 0, blue = 0;
     bool colorHasValue = false;
 
-    std::unique_ptr<QTextDocument> doc;
-    QTextCursor cursor;
-    QString text;          // the run of text not yet in the document
-    CharProps textProps;   // its formatting
-    ParaProps appliedPara;
-    bool paraApplied = false;
-    bool paragraphEnded = false;
+    size_t styleSheetLevel = 0;
+    int styleNumber = 0;
+    int styleBase = -1;
+    bool styleOpen = false;
+    std::map<int, Style> styles;
+    std::map<int, Style> resolvedStyles;
+
+    std::vector<Flow> flows;
+    std::vector<std::vector<Item>> notes;
+    size_t listTextRuns = 0;
+    qsizetype listTextLength = 0;
+
+    RowDef topRowDef;
+    RowDef nestedRowDef;
+    Border* border = nullptr;  // the border \brdr... words describe
+    Border paragraphBorder;    // paragraph borders are read and not drawn
+
+    PictureData picture;
+    ShapeData shape;
+    qint64 pixelBudget = kMaxDocumentPixels;
 };
+
+qsizetype rtfStart(QByteArrayView bytes)
+{
+    qsizetype pos = bytes.startsWith(QByteArrayView("\xEF\xBB\xBF")) ? 3 : 0;
+    while (pos < bytes.size() && (bytes[pos] == ' ' || bytes[pos] == '\t' ||
+                                  bytes[pos] == '\r' || bytes[pos] == '\n'))
+        ++pos;
+    return pos;
+}
 
 }  // namespace
 
 bool isRtf(QByteArrayView bytes)
 {
-    return bytes.startsWith(QByteArrayView("{\\rtf"));
+    return bytes.sliced(rtfStart(bytes)).startsWith(QByteArrayView("{\\rtf"));
 }
 
 std::unique_ptr<QTextDocument> readRtf(QByteArrayView bytes, const QFont& defaultFont,
                                        const QColor& defaultColor)
 {
     return RtfParser(bytes, defaultFont, defaultColor).run();
-}
-
-QString decodeCodePage(QByteArrayView bytes, int codePage)
-{
-    QString result;
-    result.reserve(bytes.size());
-    for (const char byte : bytes)
-        result += QChar(codePageChar(codePage, uchar(byte)));
-    return result;
 }

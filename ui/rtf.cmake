@@ -1,5 +1,6 @@
 # The rich-text reader (no widgets) and the rules window built on it.
-add_library(glimmet_rtf STATIC RtfReader.cpp RtfReader.h)
+add_library(glimmet_rtf STATIC RtfReader.cpp RtfReader.h RtfDocument.cpp RtfDocument.h
+            RtfEncoding.cpp RtfEncoding.h)
 target_include_directories(glimmet_rtf PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(glimmet_rtf PUBLIC Qt6::Gui)
 

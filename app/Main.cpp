@@ -2,6 +2,7 @@
 
 #include "Cp1250.h"
 #include "EngineTexts.h"
+#include "GameLanguage.h"
 #include "GlimmetError.h"
 #include "InputStr.h"
 #include "KeyMap.h"
@@ -197,7 +198,9 @@ void TMainForm::FormCreate()
     runStartUpStep([this] {
         ui->ZLBImage1->LoadFromZFile(QStringLiteral("Intro-p.zcb"));
         ui->ZLBImage4->LoadFromZFile(QStringLiteral("Intro-t.zcb"));
-        ui->ZLBImage7->LoadFromZFile(QStringLiteral("Controls.zcb"));
+        // The key set-up picture carries its caption in the game's language.
+        ui->ZLBImage7->LoadFromZFile(
+            GameLanguage::fileFor(QStringLiteral("Controls.zcb"), GameLanguage::current()));
         ui->ZLBImage3->LoadFromZFile(QStringLiteral("Start.zcb"));
         // Both panels of the game page show the same picture: read once, shared.
         ui->ZLBImage5->LoadFromZFile(QStringLiteral("Pink_bg.zcb"));

@@ -100,7 +100,7 @@
     </message>
     <message>
         <source>Kolo:</source>
-        <translation>Round:</translation>
+        <translation>Stage:</translation>
     </message>
     <message>
         <source>0</source>

@@ -60,14 +60,20 @@ Language install(QCoreApplication& app, Language wanted, const QString& folder)
     return inUse;
 }
 
+QString fileFor(const QString& name, Language language)
+{
+    if (language != Language::English)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const QString english = dot > slash + 1 ? name.left(dot) + QStringLiteral(".en") + name.mid(dot)
+                                            : name + QStringLiteral(".en");
+    return QFileInfo(english).isFile() ? english : name;
+}
+
 QString rulesFile(const QString& folder, Language language)
 {
-    if (language == Language::English) {
-        const QString english = folder + QStringLiteral("/Manual.en.rtf");
-        if (QFileInfo(english).isFile())
-            return english;
-    }
-    return folder + QStringLiteral("/Manual.rtf");
+    return fileFor(folder + QStringLiteral("/Manual.rtf"), language);
 }
 
 }  // namespace GameLanguage

@@ -26,8 +26,11 @@ Language current();
 // stays Czech throughout. Returns the language now in use.
 Language install(QCoreApplication& app, Language wanted, const QString& folder);
 
-// The rules file in the folder for the language: Manual.en.rtf for English when it is there,
-// otherwise Manual.rtf.
+// A file the game reads, in its version for the language: for English the name with ".en"
+// before its extension (Manual.en.rtf for Manual.rtf) when that file is there, otherwise the
+// name itself. A relative name is looked for in the current folder.
+QString fileFor(const QString& name, Language language);
+// The rules beside the executable in the folder: fileFor(folder + "/Manual.rtf").
 QString rulesFile(const QString& folder, Language language);
 
 }  // namespace GameLanguage

@@ -166,6 +166,7 @@ private slots:
     void messageBoxTexts();
     void nameDialogTexts();
     void rulesWindowTexts();
+    void keySetUpPictureOfTheLanguage();
     void everyTextFitsItsControl();
     void rulesFileOfTheLanguage_data();
     void rulesFileOfTheLanguage();
@@ -353,6 +354,16 @@ void TestLanguage::rulesWindowTexts()
     QVERIFY2(text.startsWith(title), qPrintable(text.left(40)));
     QVERIFY(text.contains(::english() ? u"exact multiple of 10 000 points"_qs
                                       : u"přesně násobku 10 000 bodů"_qs));
+}
+
+void TestLanguage::keySetUpPictureOfTheLanguage()
+{
+    // The key set-up picture carries its caption in its pixels: the run folder has one for each
+    // language, and the Czech one stays the picture the game always had.
+    const QString run = QStringLiteral(GLIMMET_RUN_DIR);
+    QVERIFY(QFile::exists(run + u"/Controls.en.zcb"_qs));
+    QCOMPARE(GameLanguage::fileFor(run + u"/Controls.zcb"_qs, GameLanguage::current()),
+             run + (::english() ? u"/Controls.en.zcb"_qs : u"/Controls.zcb"_qs));
 }
 
 void TestLanguage::everyTextFitsItsControl()

@@ -1,17 +1,16 @@
 #include "Application.h"
 
+#include "GameLanguage.h"
 #include "Main.h"
 
 #include <QIcon>
 #include <QIconEngine>
 #include <QImageReader>
-#include <QLibraryInfo>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
-#include <QTranslator>
 
 #include <algorithm>
 #include <array>
@@ -102,11 +101,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("Glimmet"));
     setDesktopFileName(QStringLiteral("glimmet"));
     setWindowIcon(QIcon(new WindowIconEngine));
-    // Qt's own texts (the context menus of the text fields, the standard buttons) speak Czech,
-    // as every text of the game does.
-    auto* qtTexts = new QTranslator(this);
-    if (qtTexts->load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(qtTexts);
+    // Every text of the game, and Qt's own (the context menus of the text fields, the standard
+    // buttons), in the desktop's language: English when it asks for English, else Czech.
+    GameLanguage::install(*this, GameLanguage::fromSystem(), applicationDirPath());
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

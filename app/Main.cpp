@@ -1,6 +1,8 @@
 #include "Main.h"
 
 #include "Cp1250.h"
+#include "EngineTexts.h"
+#include "GameLanguage.h"
 #include "GlimmetError.h"
 #include "InputStr.h"
 #include "KeyMap.h"
@@ -196,7 +198,9 @@ void TMainForm::FormCreate()
     runStartUpStep([this] {
         ui->ZLBImage1->LoadFromZFile(QStringLiteral("Intro-p.zcb"));
         ui->ZLBImage4->LoadFromZFile(QStringLiteral("Intro-t.zcb"));
-        ui->ZLBImage7->LoadFromZFile(QStringLiteral("Controls.zcb"));
+        // The key set-up picture carries its caption in the game's language.
+        ui->ZLBImage7->LoadFromZFile(
+            GameLanguage::fileFor(QStringLiteral("Controls.zcb"), GameLanguage::current()));
         ui->ZLBImage3->LoadFromZFile(QStringLiteral("Start.zcb"));
         // Both panels of the game page show the same picture: read once, shared.
         ui->ZLBImage5->LoadFromZFile(QStringLiteral("Pink_bg.zcb"));
@@ -294,14 +298,14 @@ void TMainForm::ControlsClick()
         std::int32_t Settings::*slot;
     };
     static const Step steps[] = {
-        {"posun vlevo", &Settings::KeyLeft},
-        {"posun vpravo", &Settings::KeyRight},
-        {"posun dolů", &Settings::KeyDrop},
-        {"rotaci objektu", &Settings::KeyRotate},
-        {"rotaci barev", &Settings::KeyColorCycle},
+        {QT_TR_NOOP("posun vlevo"), &Settings::KeyLeft},
+        {QT_TR_NOOP("posun vpravo"), &Settings::KeyRight},
+        {QT_TR_NOOP("posun dolů"), &Settings::KeyDrop},
+        {QT_TR_NOOP("rotaci objektu"), &Settings::KeyRotate},
+        {QT_TR_NOOP("rotaci barev"), &Settings::KeyColorCycle},
     };
     for (const Step& step : steps) {
-        ShowInfo(QStringLiteral("Stiskni tlačítko pro"), QString::fromUtf8(step.action));
+        ShowInfo(tr("Stiskni tlačítko pro"), tr(step.action));
         engine.KeySeen = false;
         // Back to this window and there to the control that had the focus, so the key reaches
         // both the key handler and that control.
@@ -451,7 +455,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     }
     closing = true;
     saveSettingsNow();
-    ShowInfo(QStringLiteral("Těšilo mne,"), QStringLiteral("příště zase nashledanou"));
+    ShowInfo(tr("Těšilo mne,"), tr("příště zase nashledanou"));
     delay(2000);
     HideInfo();
     // A game goes on during the farewell and may set a record: keep it too.
@@ -593,12 +597,12 @@ void TMainForm::playTune(int n)
 std::string TMainForm::inputString(const std::string& caption, const std::string& prompt,
                                    const std::string& initial)
 {
-    return InputString(fromUtf8(caption), fromUtf8(prompt), fromUtf8(initial)).toStdString();
+    return InputString(engineText(caption), engineText(prompt), fromUtf8(initial)).toStdString();
 }
 
 void TMainForm::showInfo(const std::string& upper, const std::string& lower)
 {
-    ShowInfo(fromUtf8(upper), fromUtf8(lower));
+    ShowInfo(engineText(upper), engineText(lower));
 }
 
 void TMainForm::delay(int ms)
@@ -616,7 +620,7 @@ void TMainForm::hideInfo()
 
 bool TMainForm::infoLineFits(const std::string& text) const
 {
-    return !MessageForm || MessageForm->lineFits(fromUtf8(text));
+    return !MessageForm || MessageForm->lineFits(engineText(text));
 }
 
 std::string TMainForm::storedName(const std::string& name) const

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes Manual.rtf, the rules shown by the game, from Manual.txt beside this script.
+"""Writes the rules shown by the game from their texts beside this script: Manual.rtf (Czech)
+from Manual.txt and Manual.en.rtf (English) from Manual.en.txt.
 
 Manual.txt is UTF-8 text in a tiny markup:
   # title                  the centred title
@@ -10,8 +11,9 @@ Manual.txt is UTF-8 text in a tiny markup:
   **words**                emphasis inside any paragraph
 
 Body text carries no formatting of its own, so the rules window shows it in its default look. The
-result is pure ASCII: Czech letters are written as \\'hh in Windows-1250. Run with --check to
-compare the committed Manual.rtf with what the text gives, without writing it.
+result is pure ASCII: letters beyond it are written as \\'hh in the file's code page, Windows-1250
+for Czech and Windows-1252 for English. Run with --check to compare the committed files with what
+their texts give, without writing them.
 """
 
 import pathlib
@@ -19,16 +21,20 @@ import re
 import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
-SOURCE = HERE / "Manual.txt"
-TARGET = HERE / "Manual.rtf"
+
+# source, target, code page, the font's character set, the document's title
+MANUALS = (
+    ("Manual.txt", "Manual.rtf", 1250, 238, "Pravidla hry Glimmet"),
+    ("Manual.en.txt", "Manual.en.rtf", 1252, 0, "Rules of Glimmet"),
+)
 
 HEADER = (
-    r"{\rtf1\ansi\ansicpg1250\deff0\uc1" "\n"
-    r"{\fonttbl{\f0\fswiss\fcharset238 Arial;}}" "\n"
+    r"{\rtf1\ansi\ansicpg%(codepage)d\deff0\uc1" "\n"
+    r"{\fonttbl{\f0\fswiss\fcharset%(charset)d Arial;}}" "\n"
     # 1 headings, 2 emphasis, 3 notes
     r"{\colortbl;\red128\green0\blue0;\red0\green0\blue0;\red96\green96\blue96;}" "\n"
     r"{\*\generator make_manual.py;}" "\n"
-    r"{\info{\title Pravidla hry Glimmet}}" "\n"
+    r"{\info{\title %(title)s}}" "\n"
 )
 
 PARAGRAPH = {
@@ -41,7 +47,7 @@ PARAGRAPH = {
 }
 
 
-def escape(text):
+def escape(text, codepage):
     out = []
     for ch in text:
         if ch in "\\{}":
@@ -50,17 +56,18 @@ def escape(text):
             out.append(ch)
         else:
             try:
-                out.append("".join("\\'%02x" % b for b in ch.encode("cp1250")))
+                out.append("".join("\\'%02x" % b for b in ch.encode("cp%d" % codepage)))
             except UnicodeEncodeError:
                 code = ord(ch)
                 out.append("\\u%d?" % (code - 65536 if code > 32767 else code))
     return "".join(out)
 
 
-def inline(text):
+def inline(text, codepage):
     parts = re.split(r"\*\*(.+?)\*\*", text)
     return "".join(
-        ("{\\b\\cf2 %s}" % escape(part)) if i % 2 else escape(part) for i, part in enumerate(parts)
+        ("{\\b\\cf2 %s}" % escape(part, codepage)) if i % 2 else escape(part, codepage)
+        for i, part in enumerate(parts)
     )
 
 
@@ -97,28 +104,32 @@ def wrap(line, width=96):
     return "\n".join(out)
 
 
-def render():
-    lines = SOURCE.read_text(encoding="utf-8").splitlines()
+def render(source, codepage, charset, title):
+    lines = (HERE / source).read_text(encoding="utf-8").splitlines()
     found = list(paragraphs(lines))
     body = []
     for i, (kind, text) in enumerate(found):
         # The last item of a list keeps the distance of a paragraph from the text below it.
         if kind == "item" and (i + 1 == len(found) or found[i + 1][0] != "item"):
             kind = "last item"
-        body.append(wrap(PARAGRAPH[kind] % inline(text)))
-    return HEADER + "\n".join(body) + "\n}\n"
+        body.append(wrap(PARAGRAPH[kind] % inline(text, codepage)))
+    header = HEADER % {"codepage": codepage, "charset": charset, "title": escape(title, codepage)}
+    return header + "\n".join(body) + "\n}\n"
 
 
 def main():
-    rtf = render()
-    rtf.encode("ascii")
-    if "--check" in sys.argv[1:]:
-        if TARGET.read_text(encoding="ascii") != rtf:
-            print("Manual.rtf differs from Manual.txt: run assets/make_manual.py", file=sys.stderr)
-            return 1
-        return 0
-    TARGET.write_text(rtf, encoding="ascii", newline="\n")
-    return 0
+    check = "--check" in sys.argv[1:]
+    failed = 0
+    for source, target, codepage, charset, title in MANUALS:
+        rtf = render(source, codepage, charset, title)
+        rtf.encode("ascii")
+        path = HERE / target
+        if not check:
+            path.write_text(rtf, encoding="ascii", newline="\n")
+        elif not path.is_file() or path.read_text(encoding="ascii") != rtf:
+            print("%s differs from %s: run assets/make_manual.py" % (target, source), file=sys.stderr)
+            failed = 1
+    return failed
 
 
 if __name__ == "__main__":

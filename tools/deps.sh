@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland libgl-dev
+  qt6-tools-dev qt6-l10n-tools
   libxkbcommon-dev libxkbcommon-x11-dev libwayland-dev xkb-data
   qt6-translations-l10n
   zlib1g-dev

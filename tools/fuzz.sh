@@ -34,7 +34,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run=build/run
 declare -A assets=(
   [zcb]="$run/Start.zcb $run/Controls.zcb"
-  [rtf]="$run/Manual.rtf"
+  [rtf]="$run/Manual.rtf $run/Manual.en.rtf"
   [midi]="$run/1.mid $run/2.mid $run/3.mid $run/4.mid $run/5.mid $run/6.mid"
 )
 

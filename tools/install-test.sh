@@ -11,6 +11,7 @@
 # user with a home of its own (nobody when run as root):
 #   1. a first start through the launcher shows the rules; closed with Escape, it leaves the
 #      59-byte first-run record in ~/.local/share/Glimmet/Glimmet.ini and nothing in the install;
+#      on an English desktop (LANGUAGE=en) it shows the English rules and leaves the same bytes;
 #   2. a second start finds that file (no rules), and a record put into it survives the start
 #      and a close by SIGTERM;
 #   3. (temporary prefix only) with the install folder made writable for the player, the game
@@ -136,9 +137,10 @@ own_xvfb 170 200 "$work/xvfb.log" || xvfb=
 [[ -n $xvfb ]] || fail "no Xvfb could start"
 export DISPLAY=:$n
 
+# Any arguments are further variables of the player's environment.
 start_game() {
   "${as_player[@]}" env -i PATH="$prefix/bin:/usr/bin:/bin" HOME="$home" DISPLAY="$DISPLAY" \
-    XDG_RUNTIME_DIR="$runtime" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
+    XDG_RUNTIME_DIR="$runtime" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$@" \
     glimmet >>"$work/game.log" 2>&1 &
   game=$!
 }
@@ -182,6 +184,21 @@ game_ends || fail "the game ended with code $?"
 [[ $(stat -c %a "$home/.local/share/Glimmet") == 700 ]] || fail "the data folder is not private"
 snapshot | diff "$work/install-before" - || fail "the install folder changed"
 echo "   $user_ini: 59 bytes, the first-run record; install folder unchanged"
+
+step "1b. the same first start on an English desktop"
+rm "$user_ini"
+start_game LANGUAGE=en
+rules=$(window '^Game rules')
+[[ -n $rules ]] || fail "no English rules window at the first start"
+xdotool windowfocus --sync "$rules" key Return
+main=$(window '^Glimmet$')
+[[ -n $main ]] || fail "no main window"
+sleep 0.5
+xdotool windowfocus --sync "$main" key Escape
+game_ends || fail "the game ended with code $?"
+[[ $(hex_of "$user_ini") == "$first_run_record" ]] || fail "record in English $(hex_of "$user_ini")"
+snapshot | diff "$work/install-before" - || fail "the install folder changed"
+echo "   English rules; the same 59 bytes"
 
 step "2. second start finds the file; a record in it survives a close by SIGTERM"
 printf "$(sed 's/../\\x&/g' <<<"$kept_record")" >"$user_ini"

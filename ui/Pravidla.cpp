@@ -1,5 +1,6 @@
 #include "Pravidla.h"
 
+#include "GameLanguage.h"
 #include "GlimmetError.h"
 #include "RtfReader.h"
 #include "ui_Pravidla.h"
@@ -140,6 +141,7 @@ void ShowRules(QWidget* parent)
     // The parent may go away during the modal loop and take the window with it.
     QPointer<TRulesForm> RulesForm = new TRulesForm(parent);
     const auto destroy = qScopeGuard([&] { delete RulesForm.data(); });
-    RulesForm->loadFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Manual.rtf"));
+    RulesForm->loadFile(
+        GameLanguage::rulesFile(QCoreApplication::applicationDirPath(), GameLanguage::current()));
     RulesForm->exec();
 }

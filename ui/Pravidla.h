@@ -37,6 +37,7 @@ private:
     QMargins fittedMargins;
 };
 
-// Shows the rules from Manual.rtf beside the executable, modally. A rules file that cannot be
-// opened throws GlimmetError before the window appears.
+// Shows the rules from Manual.rtf beside the executable (Manual.en.rtf when the game speaks
+// English and that file is there), modally. A rules file that cannot be opened throws
+// GlimmetError before the window appears.
 void ShowRules(QWidget* parent = nullptr);

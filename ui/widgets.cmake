@@ -9,6 +9,7 @@ target_sources(glimmet_ui PRIVATE
   Message.h Message.cpp Message.ui
   InputStr.h InputStr.cpp InputStr.ui
   WindowPlacement.h WindowPlacement.cpp
-  WindowTitleBar.h WindowTitleBar.cpp)
+  WindowTitleBar.h WindowTitleBar.cpp
+  GameLanguage.h GameLanguage.cpp)
 target_include_directories(glimmet_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(glimmet_ui PUBLIC Qt6::Widgets)

@@ -372,7 +372,7 @@ QPainterPath turnArrow(QPointF centre, qreal size)
 
 } // namespace
 
-QImage controlsTile(const QImage& page)
+QImage controlsTile(const QImage& page, const QString& caption)
 {
     const QRect area(2, 80, 124, 137);
     QImage art = canvas(area.width(), area.height());
@@ -439,7 +439,7 @@ QImage controlsTile(const QImage& page)
     painter.fillPath(turnArrow(cell(0, 2).center(), 11), ink);
     painter.fillPath(arrow(cell(0, 3, 2).center(), 12, 90), ink);
 
-    drawCaption(painter, QString::fromUtf8("Ovládání"), 19, area.width() / 2.0, 128);
+    drawCaption(painter, caption, 19, area.width() / 2.0, 128);
     painter.end();
     return flattenKeyed(art, pageUnder(page, area), Key);
 }

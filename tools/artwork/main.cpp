@@ -84,7 +84,9 @@ int main(int argc, char* argv[])
         const QImage page = Pictures::introBackground();
         writeZcb(run.filePath("Intro-p.zcb"), page);
         writeZcb(run.filePath("Intro-t.zcb"), Pictures::introTitle(page));
-        writeZcb(run.filePath("Controls.zcb"), Pictures::controlsTile(page));
+        writeZcb(run.filePath("Controls.zcb"), Pictures::controlsTile(page, QString::fromUtf8("Ovládání")));
+        // The same picture for the game in English.
+        writeZcb(run.filePath("Controls.en.zcb"), Pictures::controlsTile(page, QStringLiteral("Controls")));
         writeZcb(run.filePath("Start.zcb"), Pictures::startTile(page));
         const QImage pink = Pictures::pinkBackground();
         writeZcb(run.filePath("Pink_bg.zcb"), pink);

@@ -1,0 +1,172 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="cs">
+<context>
+    <name>GameEngine</name>
+    <message>
+        <source>Konec hry, skóre: </source>
+        <translation>Game over, score: </translation>
+    </message>
+    <message>
+        <source>Rekord: </source>
+        <translation>Record: </translation>
+    </message>
+    <message>
+        <source>Nejlepší skóre!</source>
+        <translation>High score!</translation>
+    </message>
+    <message>
+        <source>Zadej své jméno</source>
+        <translation>Enter your name</translation>
+    </message>
+</context>
+<context>
+    <name>TMainForm</name>
+    <message>
+        <source>Glimmet</source>
+        <translation>Glimmet</translation>
+    </message>
+    <message>
+        <source>Ovládání</source>
+        <translation>Controls</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Nastavení parametrů hry</source>
+        <translation>Game settings</translation>
+    </message>
+    <message>
+        <source> Počet &amp;sloupců </source>
+        <translation> Number of &amp;columns </translation>
+    </message>
+    <message>
+        <source>5</source>
+        <translation>5</translation>
+    </message>
+    <message>
+        <source>10</source>
+        <translation>10</translation>
+    </message>
+    <message>
+        <source>15</source>
+        <translation>15</translation>
+    </message>
+    <message>
+        <source>20</source>
+        <translation>20</translation>
+    </message>
+    <message>
+        <source> Počet &amp;barev </source>
+        <translation> Number of c&amp;olours </translation>
+    </message>
+    <message>
+        <source>3</source>
+        <translation>3</translation>
+    </message>
+    <message>
+        <source>7</source>
+        <translation>7</translation>
+    </message>
+    <message>
+        <source>&amp;Glimmet</source>
+        <translation>&amp;Glimmet</translation>
+    </message>
+    <message>
+        <source>G&amp;limmet II</source>
+        <translation>G&amp;limmet II</translation>
+    </message>
+    <message>
+        <source>&amp;Rozšířené kostky</source>
+        <translation>&amp;Extended pieces</translation>
+    </message>
+    <message>
+        <source>Ob&amp;tížnost</source>
+        <translation>&amp;Difficulty</translation>
+    </message>
+    <message>
+        <source>Hudba</source>
+        <translation>Music</translation>
+    </message>
+    <message>
+        <source>Body:</source>
+        <translation>Score:</translation>
+    </message>
+    <message>
+        <source>Životy:</source>
+        <translation>Lives:</translation>
+    </message>
+    <message>
+        <source>Kolo:</source>
+        <translation>Stage:</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>Pausa</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Konec hry</source>
+        <translation>End game</translation>
+    </message>
+    <message>
+        <source>posun vlevo</source>
+        <translation>moving left</translation>
+    </message>
+    <message>
+        <source>posun vpravo</source>
+        <translation>moving right</translation>
+    </message>
+    <message>
+        <source>posun dolů</source>
+        <translation>moving down</translation>
+    </message>
+    <message>
+        <source>rotaci objektu</source>
+        <translation>turning the piece</translation>
+    </message>
+    <message>
+        <source>rotaci barev</source>
+        <translation>cycling the colours</translation>
+    </message>
+    <message>
+        <source>Stiskni tlačítko pro</source>
+        <translation>Press the key for</translation>
+    </message>
+    <message>
+        <source>Těšilo mne,</source>
+        <translation>It was a pleasure,</translation>
+    </message>
+    <message>
+        <source>příště zase nashledanou</source>
+        <translation>see you again next time</translation>
+    </message>
+</context>
+<context>
+    <name>TRulesForm</name>
+    <message>
+        <source>Pravidla hry</source>
+        <translation>Game rules</translation>
+    </message>
+    <message>
+        <source>O&amp;K</source>
+        <translation>O&amp;K</translation>
+    </message>
+</context>
+<context>
+    <name>WindowTitleBar</name>
+    <message>
+        <source>Minimise</source>
+        <translation>Minimise</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,454 @@
+// The game in the desktop's language, as the program starts it: the translators installed from
+// the run folder for the language of the environment (run by CTest with LANGUAGE, LC_ALL and LANG
+// set several ways; GLIMMET_EXPECTED_LANGUAGE says which language that must give). Every text of
+// the window, the message box, the name dialog and the rules window is checked against its Czech
+// and English versions, and every one must fit its fixed control in the game's fonts: a
+// translation that is too long for its box fails here. The rules file of the language, with
+// Manual.rtf standing in for a missing translation, and the language read from the desktop's
+// list are checked in every run.
+#include "EngineTexts.h"
+#include "GameLanguage.h"
+#include "InputStr.h"
+#include "Label3D.h"
+#include "Main.h"
+#include "Message.h"
+#include "Pravidla.h"
+#include "ui_Main.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+Language expectedLanguage()
+{
+    return qEnvironmentVariable("GLIMMET_EXPECTED_LANGUAGE") == QLatin1String("en")
+               ? Language::English
+               : Language::Czech;
+}
+
+bool english()
+{
+    return expectedLanguage() == Language::English;
+}
+
+// The text as drawn: a single '&' marks the accelerator and takes no room.
+QString shown(QString text)
+{
+    text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QChar(1), QLatin1Char('&'));
+    return text;
+}
+
+struct Rig {
+    Settings settings;
+    std::function<void(int)> onDelay;
+    std::unique_ptr<TMainForm> window;
+
+    Rig()
+    {
+        TMainForm::Services services;
+        services.loadSettings = [](Settings&) { return true; };
+        services.showError = [](const QString&) {};  // the test's folder has no pictures
+        services.delay = [this](int ms) {
+            if (onDelay)
+                onDelay(ms);
+        };
+        window = std::make_unique<TMainForm>(settings, std::move(services));
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    Ui::TMainForm& ui() { return window->form(); }
+    // A key as the player types it: delivered to the focused control.
+    void press(Qt::Key key)
+    {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : window.get(), key);
+    }
+};
+
+// How wide a control's text may be, and how wide it is, in the control's own font.
+struct Room {
+    int needed = 0;
+    int available = 0;
+};
+
+Room roomFor(QWidget* widget)
+{
+    QStyle* style = widget->style();
+    const QFontMetrics metrics(widget->font());
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        // The shadowed label's copy lies one pixel right of the letters.
+        const int shadow = qobject_cast<TLabel3D*>(widget) ? 1 : 0;
+        return {metrics.horizontalAdvance(shown(label->text())) + shadow,
+                label->contentsRect().width()};
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect label =
+            style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+        // The caption sits on the frame and must end inside it.
+        return {label.right() + 1, box->contentsRect().right() + 1};
+    }
+    if (qobject_cast<QRadioButton*>(widget) || qobject_cast<QCheckBox*>(widget)) {
+        auto* button = static_cast<QAbstractButton*>(widget);
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const auto element = qobject_cast<QRadioButton*>(widget) ? QStyle::SE_RadioButtonContents
+                                                                 : QStyle::SE_CheckBoxContents;
+        return {metrics.horizontalAdvance(shown(button->text())),
+                style->subElementRect(element, &option, button).width()};
+    }
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.icon = button->icon();
+        option.iconSize = button->iconSize();
+        const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+        return {icon + metrics.horizontalAdvance(shown(button->text())),
+                style->subElementRect(QStyle::SE_PushButtonContents, &option, button).width()};
+    }
+    return {};
+}
+
+bool hasText(QWidget* widget)
+{
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return !label->text().isEmpty();
+    if (auto* box = qobject_cast<QGroupBox*>(widget))
+        return !box->title().isEmpty();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return !button->text().isEmpty() && !qobject_cast<QToolButton*>(widget);
+    return false;
+}
+
+QString writeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("{\\rtf1 x}") != 9)
+        return {};
+    return path;
+}
+
+}  // namespace
+
+class TestLanguage : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void languageFromTheDesktopsList_data();
+    void languageFromTheDesktopsList();
+    void theEnvironmentGivesTheLanguage();
+    void windowTexts_data();
+    void windowTexts();
+    void messageBoxTexts();
+    void nameDialogTexts();
+    void rulesWindowTexts();
+    void keySetUpPictureOfTheLanguage();
+    void everyTextFitsItsControl();
+    void rulesFileOfTheLanguage_data();
+    void rulesFileOfTheLanguage();
+
+private:
+    Language installed = Language::Czech;
+};
+
+void TestLanguage::initTestCase()
+{
+    if (!MessageForm)
+        MessageForm = new TMessageForm;
+    // As the program does on start: its translation lies in the run folder.
+    installed = GameLanguage::install(*qApp, GameLanguage::fromSystem(),
+                                      QStringLiteral(GLIMMET_RUN_DIR));
+}
+
+void TestLanguage::languageFromTheDesktopsList_data()
+{
+    QTest::addColumn<QStringList>("uiLanguages");
+    QTest::addColumn<bool>("english");
+    QTest::newRow("English") << QStringList{"en", "en-Latn-US", "en-US"} << true;
+    QTest::newRow("British") << QStringList{"en-GB", "en-Latn-GB"} << true;
+    QTest::newRow("Czech") << QStringList{"cs-CZ", "cs-Latn-CZ", "cs"} << false;
+    QTest::newRow("C") << QStringList{"C"} << false;
+    QTest::newRow("POSIX") << QStringList{"POSIX"} << false;
+    QTest::newRow("nothing") << QStringList{} << false;
+    QTest::newRow("German") << QStringList{"de-DE", "de"} << false;
+    QTest::newRow("German, then English") << QStringList{"de", "de-DE", "en", "en-US"} << true;
+    QTest::newRow("German, Czech, English") << QStringList{"de", "cs", "en"} << false;
+    QTest::newRow("Czech before English") << QStringList{"cs", "en"} << false;
+    QTest::newRow("English before Czech") << QStringList{"en-US", "cs-CZ"} << true;
+}
+
+void TestLanguage::languageFromTheDesktopsList()
+{
+    QFETCH(QStringList, uiLanguages);
+    QFETCH(bool, english);
+    QCOMPARE(GameLanguage::fromUiLanguages(uiLanguages),
+             english ? Language::English : Language::Czech);
+}
+
+void TestLanguage::theEnvironmentGivesTheLanguage()
+{
+    QCOMPARE(GameLanguage::fromSystem(), expectedLanguage());
+    // English only when its translation was found in the run folder.
+    QCOMPARE(installed, expectedLanguage());
+    QCOMPARE(GameLanguage::current(), expectedLanguage());
+    // Qt's own texts (the text fields' menus) follow: Czech where Qt's Czech is installed.
+    const QString undo = QCoreApplication::translate("QLineEdit", "&Undo");
+    if (english())
+        QCOMPARE(undo, u"&Undo"_qs);
+    else if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_cs.qm"_qs))
+        QCOMPARE(undo, u"&Zpět"_qs);
+}
+
+void TestLanguage::windowTexts_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QString>("czech");
+    QTest::addColumn<QString>("english");
+    const auto row = [](const char* widget, const char* property, const char* czech,
+                        const char* english) {
+        QTest::newRow((QByteArray(widget) + ' ' + property).constData())
+            << QString::fromLatin1(widget) << QByteArray(property) << QString::fromUtf8(czech)
+            << QString::fromUtf8(english);
+    };
+    row("TMainForm", "windowTitle", "Glimmet", "Glimmet");
+    row("ZLBImage7", "toolTip", "Ovládání", "Controls");
+    row("ZLBImage3", "toolTip", "Start", "Start");
+    row("Label3D2", "text", "Nastavení parametrů hry", "Game settings");
+    row("RadioGroup1", "title", " Počet &sloupců ", " Number of &columns ");
+    row("RadioGroup2", "title", " Počet &barev ", " Number of c&olours ");
+    row("RadioGroup1Item1", "text", "10", "10");
+    row("RadioButton1", "text", "&Glimmet", "&Glimmet");
+    row("RadioButton2", "text", "G&limmet II", "G&limmet II");
+    row("CheckBox1", "text", "&Rozšířené kostky", "&Extended pieces");
+    row("Label1", "text", "Ob&tížnost", "&Difficulty");
+    row("SoundButton", "toolTip", "Hudba", "Music");
+    row("Label3D1", "text", "Body:", "Score:");
+    row("Label3D4", "text", "Životy:", "Lives:");
+    row("Label3D3", "text", "Kolo:", "Stage:");
+    row("PauseBtn", "text", "Pausa", "Pause");
+    row("EndBtn", "text", "Konec hry", "End game");
+}
+
+void TestLanguage::windowTexts()
+{
+    QFETCH(QString, widget);
+    QFETCH(QByteArray, property);
+    QFETCH(QString, czech);
+    QFETCH(QString, english);
+    Rig rig;
+    QObject* control = widget == QLatin1String("TMainForm")
+                           ? static_cast<QObject*>(rig.window.get())
+                           : rig.window->findChild<QObject*>(widget);
+    QVERIFY(control);
+    QCOMPARE(control->property(property.constData()).toString(), ::english() ? english : czech);
+}
+
+void TestLanguage::messageBoxTexts()
+{
+    Rig rig;
+    QList<QStringList> seen;
+    const auto lines = [] { return QStringList{MessageForm->upperLine(), MessageForm->lowerLine()}; };
+
+    // The key set-up: one prompt per key, a key typed at each.
+    QTimer typist;
+    connect(&typist, &QTimer::timeout, [&] {
+        if (!MessageForm->isVisible())
+            return;
+        seen << lines();
+        rig.press(Qt::Key_A);
+    });
+    typist.start(10);
+    rig.window->ControlsClick();
+    typist.stop();
+
+    // A game that ends below the record, then the farewell.
+    rig.settings.BestScore = 4560;
+    rig.settings.BestName = "Eva";
+    rig.onDelay = [&](int) { seen << lines(); };
+    rig.press(Qt::Key_Return);
+    QVERIFY(rig.ui().Notebook1->currentIndex() == 1);
+    rig.window->game().EndGame();
+    rig.window->close();
+
+    const QList<QStringList> czech = {
+        {"Stiskni tlačítko pro", "posun vlevo"},
+        {"Stiskni tlačítko pro", "posun vpravo"},
+        {"Stiskni tlačítko pro", "posun dolů"},
+        {"Stiskni tlačítko pro", "rotaci objektu"},
+        {"Stiskni tlačítko pro", "rotaci barev"},
+        {"Konec hry, skóre: 0", "Rekord: Eva ... 4560"},
+        {"Těšilo mne,", "příště zase nashledanou"},
+    };
+    const QList<QStringList> english = {
+        {"Press the key for", "moving left"},
+        {"Press the key for", "moving right"},
+        {"Press the key for", "moving down"},
+        {"Press the key for", "turning the piece"},
+        {"Press the key for", "cycling the colours"},
+        {"Game over, score: 0", "Record: Eva ... 4560"},
+        {"It was a pleasure,", "see you again next time"},
+    };
+    QCOMPARE(seen, ::english() ? english : czech);
+}
+
+void TestLanguage::nameDialogTexts()
+{
+    // A score above the record asks for the holder's name.
+    Rig rig;
+    rig.settings.BestScore = -1;
+    QString caption, prompt;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+        if (!InputStrDlg || !InputStrDlg->isVisible())
+            return;
+        caption = InputStrDlg->windowTitle();
+        prompt = InputStrDlg->prompt()->text();
+        InputStrDlg->edit()->setText(QStringLiteral("Eva"));
+        InputStrDlg->accept();
+    });
+    answer.start(10);
+    rig.press(Qt::Key_Return);
+    rig.window->game().EndGame();
+    answer.stop();
+    QCOMPARE(rig.settings.BestName, std::string("Eva"));
+    QCOMPARE(caption, ::english() ? u"High score!"_qs : u"Nejlepší skóre!"_qs);
+    QCOMPARE(prompt, ::english() ? u"Enter your name"_qs : u"Zadej své jméno"_qs);
+}
+
+void TestLanguage::rulesWindowTexts()
+{
+    TRulesForm form;
+    QCOMPARE(form.windowTitle(), ::english() ? u"Game rules"_qs : u"Pravidla hry"_qs);
+    auto* ok = form.findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+    QVERIFY(ok);
+    QCOMPARE(ok->text(), u"O&K"_qs);
+    // The rules laid out in the run folder, in the language.
+    form.loadFile(GameLanguage::rulesFile(QStringLiteral(GLIMMET_RUN_DIR), GameLanguage::current()));
+    const QString text = form.findChild<QTextEdit*>(QStringLiteral("RichEdit1"))->toPlainText();
+    const QString title = ::english() ? u"Rules of Glimmet"_qs : u"Pravidla hry Glimmet"_qs;
+    QVERIFY2(text.startsWith(title), qPrintable(text.left(40)));
+    QVERIFY(text.contains(::english() ? u"exact multiple of 10 000 points"_qs
+                                      : u"přesně násobku 10 000 bodů"_qs));
+}
+
+void TestLanguage::keySetUpPictureOfTheLanguage()
+{
+    // The key set-up picture carries its caption in its pixels: the run folder has one for each
+    // language, and the Czech one stays the picture the game always had.
+    const QString run = QStringLiteral(GLIMMET_RUN_DIR);
+    QVERIFY(QFile::exists(run + u"/Controls.en.zcb"_qs));
+    QCOMPARE(GameLanguage::fileFor(run + u"/Controls.zcb"_qs, GameLanguage::current()),
+             run + (::english() ? u"/Controls.en.zcb"_qs : u"/Controls.zcb"_qs));
+}
+
+void TestLanguage::everyTextFitsItsControl()
+{
+    QStringList overflows;
+    const auto check = [&](QWidget* widget, const QString& where) {
+        const Room room = roomFor(widget);
+        if (room.needed > room.available)
+            overflows << QStringLiteral("%1 %2: %3 px in %4 px")
+                             .arg(where, widget->objectName())
+                             .arg(room.needed)
+                             .arg(room.available);
+    };
+
+    // Both pages of the main window.
+    Rig rig;
+    int checked = 0;
+    for (QWidget* widget : rig.window->findChildren<QWidget*>()) {
+        if (!hasText(widget))
+            continue;
+        check(widget, QStringLiteral("main window"));
+        ++checked;
+    }
+    QVERIFY(checked >= 14);
+
+    // Every line of the message box, with a seven-digit score on the game-over line.
+    for (const QString& line :
+         {QCoreApplication::translate("TMainForm", "Stiskni tlačítko pro"),
+          QCoreApplication::translate("TMainForm", "posun vlevo"),
+          QCoreApplication::translate("TMainForm", "posun vpravo"),
+          QCoreApplication::translate("TMainForm", "posun dolů"),
+          QCoreApplication::translate("TMainForm", "rotaci objektu"),
+          QCoreApplication::translate("TMainForm", "rotaci barev"),
+          QCoreApplication::translate("TMainForm", "Těšilo mne,"),
+          QCoreApplication::translate("TMainForm", "příště zase nashledanou"),
+          engineText("Konec hry, skóre: 1234567")}) {
+        if (!MessageForm->lineFits(line))
+            overflows << QStringLiteral("message box line: %1").arg(line);
+    }
+
+    // The name dialog's prompt, as the end of a game sets it.
+    TInputStrDlg dialog;
+    dialog.prompt()->setText(engineText("Zadej své jméno"));
+    check(dialog.prompt(), QStringLiteral("name dialog"));
+
+    // The rules window's button.
+    TRulesForm rules;
+    check(rules.findChild<QPushButton*>(QStringLiteral("BitBtn1")), QStringLiteral("rules window"));
+
+    QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(QLatin1String("; "))));
+}
+
+void TestLanguage::rulesFileOfTheLanguage_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("czechThere");
+    QTest::addColumn<bool>("englishThere");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("English") << true << true << true << "Manual.en.rtf";
+    QTest::newRow("English missing") << true << true << false << "Manual.rtf";
+    QTest::newRow("Czech") << false << true << true << "Manual.rtf";
+    // Nothing there: the Czech name, which the rules window reports as missing.
+    QTest::newRow("none") << true << false << false << "Manual.rtf";
+}
+
+void TestLanguage::rulesFileOfTheLanguage()
+{
+    QFETCH(bool, english);
+    QFETCH(bool, czechThere);
+    QFETCH(bool, englishThere);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    if (czechThere)
+        QVERIFY(!writeFile(dir.filePath(u"Manual.rtf"_qs)).isEmpty());
+    if (englishThere)
+        QVERIFY(!writeFile(dir.filePath(u"Manual.en.rtf"_qs)).isEmpty());
+    const Language language = english ? Language::English : Language::Czech;
+    QCOMPARE(GameLanguage::rulesFile(dir.path(), language), dir.filePath(expected));
+    // A picture by its bare name, in the current folder, the same way.
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const QString picture = GameLanguage::fileFor(u"Manual.rtf"_qs, language);
+    QVERIFY(QDir::setCurrent(before));
+    QCOMPARE(picture, expected);
+}
+
+QTEST_MAIN(TestLanguage)
+#include "TestLanguage.moc"

@@ -161,11 +161,11 @@
 <context>
     <name>WindowTitleBar</name>
     <message>
-        <source>Minimise</source>
+        <source>Minimalizovat</source>
         <translation>Minimise</translation>
     </message>
     <message>
-        <source>Close</source>
+        <source>Zavřít</source>
         <translation>Close</translation>
     </message>
 </context>

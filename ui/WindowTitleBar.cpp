@@ -30,8 +30,8 @@ WindowTitleBar::WindowTitleBar(Buttons buttons, QWidget* parent) : QWidget(paren
     setFixedHeight(kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (buttons == Buttons::MinimiseAndClose) {
-        minimise = titleButton(this, QStyle::SP_TitleBarMinButton, tr("Minimise"));
-        close = titleButton(this, QStyle::SP_TitleBarCloseButton, tr("Close"));
+        minimise = titleButton(this, QStyle::SP_TitleBarMinButton, tr("Minimalizovat"));
+        close = titleButton(this, QStyle::SP_TitleBarCloseButton, tr("Zavřít"));
         connect(minimise, &QToolButton::clicked, this, [this] { window()->showMinimized(); });
         connect(close, &QToolButton::clicked, this, [this] { window()->close(); });
     }

@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "ColourSymbols.h"
 #include "Cp1250.h"
 #include "EngineTexts.h"
 #include "GameLanguage.h"
@@ -9,6 +10,7 @@
 #include "Label3D.h"
 #include "Message.h"
 #include "PaintBox.h"
+#include "Preferences.h"
 #include "Shape.h"
 #include "WindowPlacement.h"
 #include "WindowTitleBar.h"
@@ -17,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QLineEdit>
 #include <QApplication>
 #include <QCloseEvent>
@@ -166,6 +169,16 @@ void TMainForm::setUpControls()
     connect(ui->EndBtn, &QPushButton::clicked, this, [this] { engine.EndBtnClick(); });
     connect(ui->Notebook1, &QStackedWidget::currentChanged, this, [this] { Notebook1PageChanged(); });
 
+    // The colour-vision aid is switched from a right click on the settings page, and on the game
+    // page too, so that a player can turn it on in a paused game when the colours run together.
+    colourSymbolsItem = new QAction(tr("Symboly barev"), this);
+    colourSymbolsItem->setCheckable(true);
+    connect(colourSymbolsItem, &QAction::toggled, this, [this](bool on) { setColourSymbols(on); });
+    for (QWidget* page : {ui->Intro, ui->Game}) {
+        page->addAction(colourSymbolsItem);
+        page->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+
     // The window previews every key typed into it before its focused control.
     qApp->installEventFilter(this);
 }
@@ -226,6 +239,9 @@ void TMainForm::FormCreate()
                     ApplicationDeactivate();
             });
     ui->SoundButton->setChecked(settings.SoundOn);
+    // The player's preferences live apart from the settings file, which stays as it is.
+    symbolsShown = Preferences::colourSymbols();
+    colourSymbolsItem->setChecked(symbolsShown);
 }
 
 std::array<QRadioButton*, 4> TMainForm::columnItems() const
@@ -321,6 +337,20 @@ void TMainForm::ControlsClick()
         settings.*step.slot = engine.LastKey;
     }
     HideInfo();
+}
+
+void TMainForm::setColourSymbols(bool on)
+{
+    if (on == symbolsShown)
+        return;
+    symbolsShown = on;
+    colourSymbolsItem->setChecked(on);
+    // Kept when the file can be written; when it cannot, the aid still holds for this run.
+    Preferences::setColourSymbols(on);
+    // At once, in a paused game too. The well of a game that is not on is painted afresh when
+    // the next one starts.
+    if (gamePageShown())
+        engine.GameBoxPaint();
 }
 
 void TMainForm::wakeKeyWaits()
@@ -470,7 +500,8 @@ void TMainForm::closeEvent(QCloseEvent* event)
 void TMainForm::paintFieldSquare(int left, int top, unsigned outline, unsigned fill)
 {
     ui->GameBox->paintSquare(QRect(left, top, GameEngine::CellSize, GameEngine::CellSize),
-                             rgb(outline), rgb(fill));
+                             rgb(outline), rgb(fill),
+                             symbolsShown ? ColourSymbols::symbolOf(rgb(fill)) : -1);
 }
 
 void TMainForm::fillField(unsigned color)
@@ -507,7 +538,8 @@ void TMainForm::fillPreview(unsigned color)
 
 void TMainForm::paintPreviewSquare(int left, int top, int size, unsigned outline, unsigned fill)
 {
-    ui->PreviewBox->paintSquare(QRect(left, top, size, size), rgb(outline), rgb(fill));
+    ui->PreviewBox->paintSquare(QRect(left, top, size, size), rgb(outline), rgb(fill),
+                                symbolsShown ? ColourSymbols::symbolOf(rgb(fill)) : -1);
 }
 
 void TMainForm::setTimerEnabled(bool on)

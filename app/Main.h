@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QRadioButton;
 class WindowTitleBar;
 
@@ -57,6 +58,11 @@ public:
     void SoundButtonClick();
     void ApplicationDeactivate();
     bool FormKeyDown(int key);
+
+    // The colour-vision aid ("Symboly barev" in the pages' context menu): every cell of the well
+    // and of the preview carries the symbol of its colour. Kept in the player's preferences.
+    void setColourSymbols(bool on);
+    bool colourSymbols() const { return symbolsShown; }
 
     // GameHost
     void paintFieldSquare(int left, int top, unsigned outline, unsigned fill) override;
@@ -119,6 +125,8 @@ private:
     bool closing = false;
     bool closed = false;
     bool forwardingText = false;
+    bool symbolsShown = false;
+    QAction* colourSymbolsItem = nullptr;
     EventWait keyWait;
     std::optional<Settings> lastSaved;
 };

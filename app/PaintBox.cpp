@@ -1,5 +1,7 @@
 #include "PaintBox.h"
 
+#include "ColourSymbols.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -76,13 +78,40 @@ void TPaintBox::showOnCanvas(const QRect& area)
                           from[u]);
         }
     }
+    if (symbols.empty() || shown.isEmpty())
+        return;
+    // The painter works on the canvas's device pixels, not on layout pixels.
+    canvas.setDevicePixelRatio(1);
+    {
+        QPainter p(&canvas);
+        p.setClipRect(deviceRect(shown));
+        for (const Symbol& s : symbols)
+            if (s.square.intersects(shown))
+                ColourSymbols::draw(p, deviceRect(s.square.adjusted(1, 1, -1, -1)), s.symbol,
+                                    ColourSymbols::inkFor(s.fill));
+    }
+    canvas.setDevicePixelRatio(canvasRatio);
 }
 
-void TPaintBox::paintSquare(const QRect& square, QColor outline, QColor fill)
+QRect TPaintBox::deviceRect(const QRect& area) const
+{
+    const QRect inside = area & rect();
+    if (inside.isEmpty())
+        return {};
+    const int left = columnEdges[std::size_t(inside.left())];
+    const int top = rowEdges[std::size_t(inside.top())];
+    return QRect(QPoint(left, top), QPoint(columnEdges[std::size_t(inside.right()) + 1] - 1,
+                                           rowEdges[std::size_t(inside.bottom()) + 1] - 1));
+}
+
+void TPaintBox::paintSquare(const QRect& square, QColor outline, QColor fill, int symbol)
 {
     ensureCanvas();
     fillPixels(picture, square, outline);
     fillPixels(picture, square.adjusted(1, 1, -1, -1), fill);
+    std::erase_if(symbols, [&square](const Symbol& s) { return s.square.intersects(square); });
+    if (symbol >= 0)
+        symbols.push_back({square, symbol, fill});
     showOnCanvas(square);
     // One layout pixel more on every side: on its way to the screen Qt rounds an update's
     // position and size apart, and at a fractional ratio the far edge can come out a device
@@ -93,6 +122,7 @@ void TPaintBox::paintSquare(const QRect& square, QColor outline, QColor fill)
 void TPaintBox::fill(QColor color)
 {
     ensureCanvas();
+    symbols.clear();
     picture.fill(color);
     canvas.fill(color);
     update();

@@ -16,8 +16,10 @@ class TPaintBox : public QWidget {
 public:
     explicit TPaintBox(QWidget* parent = nullptr);
 
-    // A square whose outermost 1-pixel ring has the outline colour and whose inside the fill.
-    void paintSquare(const QRect& square, QColor outline, QColor fill);
+    // A square whose outermost 1-pixel ring has the outline colour and whose inside the fill;
+    // with a colour symbol (0 to 9, see ColourSymbols) the inside carries it too, drawn at device
+    // pixels. A square painted over another takes its symbol away.
+    void paintSquare(const QRect& square, QColor outline, QColor fill, int symbol = -1);
     void fill(QColor color);
     // The colour painted at a layout pixel (for tests and checks).
     QColor pixel(int x, int y) const;
@@ -32,8 +34,17 @@ private:
     // Makes the device pixels again when the box's size, its place in the window (which decides
     // how the layout pixels round to device pixels) or the pixel ratio changed.
     void ensureCanvas();
-    // Redraws the device pixels of a rectangle of layout pixels from the picture.
+    // Redraws the device pixels of a rectangle of layout pixels from the picture, with the
+    // symbols of the squares it meets.
     void showOnCanvas(const QRect& area);
+    QRect deviceRect(const QRect& area) const;
+
+    // A symbol lives on the canvas only, at device pixels: the picture keeps the plain square.
+    struct Symbol {
+        QRect square;
+        int symbol;
+        QColor fill;
+    };
 
     QImage picture;  // one pixel per layout pixel: what was painted
     QImage canvas;   // the picture at device pixels
@@ -43,4 +54,5 @@ private:
     // What the canvas was made for.
     QPoint placeInWindow;
     qreal canvasRatio = 0;
+    std::vector<Symbol> symbols;
 };

@@ -11,9 +11,11 @@ namespace ColourSymbols {
 
 namespace {
 
-// The cell colours in the order of their colour index, each with its symbol. Shapes that are
-// easy to confuse at 9 pixels (a ring and a hollow square, a disc and a dot) are not both used.
-enum Shape { Disc, Triangle, Square, Cross, Ring, TriangleDown, Plus, Diamond, Bars, Bar };
+// The cell colours in the order of their colour index, each with its symbol. At 9 pixels compact
+// filled shapes run together (a disc, a filled square, a diamond, a plus): there is one of them,
+// and the others are hollow, pointed or split, so that any two differ in a good part of their
+// pixels.
+enum Shape { Disc, Triangle, Frame, Cross, Ring, TriangleDown, Checker, Hourglass, Bars, Bar };
 
 struct Entry {
     QRgb fill;
@@ -23,12 +25,12 @@ struct Entry {
 constexpr std::array<Entry, Count> Table = {{
     {0xFFFF00, Disc},          // yellow
     {0x00FFFF, Triangle},      // aqua
-    {0xFF0000, Square},        // red
+    {0xFF0000, Frame},         // red
     {0x800080, Cross},         // purple
     {0xFFFFFF, Ring},          // white
     {0x00FF00, TriangleDown},  // lime
-    {0xFF00FF, Plus},          // fuchsia
-    {0x0000FF, Diamond},       // blue
+    {0xFF00FF, Checker},       // fuchsia
+    {0x0000FF, Hourglass},     // blue
     {0x000000, Bars},          // black
     {0x808080, Bar},           // grey
 }};
@@ -46,10 +48,11 @@ QPainterPath outline(Shape shape)
         break;
     case Ring:
         path.addEllipse(QRectF(0, 0, 9, 9));
-        path.addEllipse(QRectF(2.25, 2.25, 4.5, 4.5));
+        path.addEllipse(QRectF(1.5, 1.5, 6, 6));
         break;
-    case Square:
-        path.addRect(QRectF(1, 1, 7, 7));
+    case Frame:
+        path.addRect(QRectF(0, 0, 9, 9));
+        path.addRect(QRectF(2, 2, 5, 5));
         break;
     case Triangle:
         path.moveTo(4.5, 0);
@@ -62,18 +65,6 @@ QPainterPath outline(Shape shape)
         path.lineTo(9, 1);
         path.lineTo(4.5, 9);
         path.closeSubpath();
-        break;
-    case Diamond:
-        path.moveTo(4.5, 0);
-        path.lineTo(9, 4.5);
-        path.lineTo(4.5, 9);
-        path.lineTo(0, 4.5);
-        path.closeSubpath();
-        break;
-    case Plus:
-        path.addRect(QRectF(0, 3, 9, 3));
-        path.addRect(QRectF(3, 0, 3, 9));
-        path.setFillRule(Qt::WindingFill);
         break;
     case Cross: {
         // Two bars 2.5 units wide from corner to corner: their edges meet the sides of the
@@ -95,6 +86,17 @@ QPainterPath outline(Shape shape)
     case Bars:
         path.addRect(QRectF(0, 1, 9, 2.5));
         path.addRect(QRectF(0, 5.5, 9, 2.5));
+        break;
+    case Hourglass:
+        path.moveTo(0, 0);
+        path.lineTo(9, 0);
+        path.lineTo(0, 9);
+        path.lineTo(9, 9);
+        path.closeSubpath();
+        break;
+    case Checker:
+        path.addRect(QRectF(0, 0, 4, 4));
+        path.addRect(QRectF(5, 5, 4, 4));
         break;
     case Bar:
         path.addRect(QRectF(3, 0, 3, 9));

@@ -205,6 +205,16 @@ void TestColourSymbols::paintBoxKeepsAndDropsSymbols()
         }
     QVERIFY(changed > 0);
     QVERIFY(marked.pixel(inside.center()) == ink);
+    // And they are the symbol drawn at device pixels, not a picture of it made at layout pixels
+    // and enlarged.
+    QImage expected = plain.copy();
+    expected.setDevicePixelRatio(1);
+    QPainter p(&expected);
+    ColourSymbols::draw(p, inside, ColourSymbols::symbolOf(yellow), ColourSymbols::inkFor(yellow));
+    p.end();
+    QImage shown = marked.copy();
+    shown.setDevicePixelRatio(1);
+    QCOMPARE(shown, expected);
 
     // Made afresh (the box moved within its window, so its pixels round anew), the canvas still
     // shows the symbol.

@@ -146,6 +146,10 @@
         <source>příště zase nashledanou</source>
         <translation>see you again next time</translation>
     </message>
+    <message>
+        <source>Symboly barev</source>
+        <translation>Colour symbols</translation>
+    </message>
 </context>
 <context>
     <name>TRulesForm</name>

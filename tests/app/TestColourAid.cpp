@@ -4,6 +4,7 @@
 // player's preferences file (under XDG_CONFIG_HOME, pointed at a folder of this test), never in
 // the 59-byte settings file, whose bytes stay the same; a damaged, odd or unwritable preferences
 // file reads as off and keeps nothing, without a message.
+#include "GameLanguage.h"
 #include "Main.h"
 #include "PaintBox.h"
 #include "Preferences.h"
@@ -172,6 +173,8 @@ private slots:
     void unwritablePreferencesKeepNothing_data();
     void unwritablePreferencesKeepNothing();
     void recordFileBytesDoNotDependOnTheAid();
+    // Last: it leaves the program speaking English.
+    void itemSpeaksEnglishOnAnEnglishDesktop();
 };
 
 void TestColourAid::preferencesLiveWhereQSettingsPutsThem()
@@ -366,6 +369,16 @@ void TestColourAid::recordFileBytesDoNotDependOnTheAid()
     // Nor is the aid anywhere in the preferences' folder but its own file.
     QCOMPARE(QDir(QFileInfo(Preferences::filePath()).path()).entryList(QDir::Files),
              QStringList{QStringLiteral("Preferences.ini")});
+}
+
+void TestColourAid::itemSpeaksEnglishOnAnEnglishDesktop()
+{
+    QCOMPARE(GameLanguage::install(*qApp, Language::English, QStringLiteral(GLIMMET_RUN_DIR)),
+             Language::English);
+    Rig rig;
+    const QList<QAction*> actions = rig.ui().Intro->actions();
+    QCOMPARE(actions.size(), 1);
+    QCOMPARE(actions.front()->text(), QStringLiteral("Colour symbols"));
 }
 
 int main(int argc, char** argv)

@@ -294,11 +294,6 @@ def analyse(folder, scale):
         for column, row, index in cells:
             a, b, _, _ = cell_inside(column, row, scale)
             fills.setdefault(index, sim_off[b][a])
-        hard = []
-        for i, j in itertools.combinations(present, 2):
-            d = difference(fills[i], fills[j])
-            if d < HARD:
-                hard.append((COLOURS[i][0], COLOURS[j][0], d))
         closest = min((difference(fills[i], fills[j]), COLOURS[i][0], COLOURS[j][0])
                       for i, j in itertools.combinations(present, 2))
         # With the symbols: each cell's symbol as the simulated picture shows it.
@@ -310,8 +305,15 @@ def analyse(folder, scale):
             if index in masks and masks[index] != mask:
                 consistent = False
             masks.setdefault(index, mask)
-        apart = min((sum(a != b for a, b in zip(masks[i], masks[j])), COLOURS[i][0], COLOURS[j][0])
+        pixels_apart = lambda i, j: sum(a != b for a, b in zip(masks[i], masks[j]))
+        apart = min((pixels_apart(i, j), COLOURS[i][0], COLOURS[j][0])
                     for i, j in itertools.combinations(present, 2))
+        # The pairs that run together, with how far apart their symbols are.
+        hard = []
+        for i, j in itertools.combinations(present, 2):
+            d = difference(fills[i], fills[j])
+            if d < HARD:
+                hard.append((COLOURS[i][0], COLOURS[j][0], d, pixels_apart(i, j)))
         told_apart = consistent and apart[0] * 10 >= area
         ok = ok and told_apart
         report["rows"].append({
@@ -330,7 +332,7 @@ def print_report(report):
           "| every cell's symbol is its colour's | told apart |")
     print("|---|---|---|---|---|---|---|")
     for r in report["rows"]:
-        hard = ", ".join(f"{a}/{b} {d:.1f}" for a, b, d in r["hard"]) or "none"
+        hard = ", ".join(f"{a}/{b} {d:.1f} (symbols {n} px apart)" for a, b, d, n in r["hard"]) or "none"
         closest = f"{r['closest'][1]}/{r['closest'][2]} {r['closest'][0]:.1f}"
         contrast = f"{r['contrast'][0]:.1f} ({r['contrast'][1]})"
         apart = f"{r['apart'][0]} of {report['area']} ({r['apart'][1]}/{r['apart'][2]})"

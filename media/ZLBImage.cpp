@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include <cmath>
 
@@ -131,9 +133,37 @@ void TZLBImage::pictureChanged()
 
 void TZLBImage::paintEvent(QPaintEvent*)
 {
-    if (picture_.isNull() || width() <= 0 || height() <= 0)
+    if (width() <= 0 || height() <= 0)
         return;
     QPainter painter(this);
+    paintPicture(painter);
+    // A picture that takes a click can take the focus from the keyboard (never from a click):
+    // only then does it show the focus frame.
+    if (hasFocus()) {
+        painter.setClipping(false);
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.backgroundColor = palette().color(QPalette::Window);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
+}
+
+void TZLBImage::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TZLBImage::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void TZLBImage::paintPicture(QPainter& painter)
+{
+    if (picture_.isNull())
+        return;
     if (!stretch_) {
         // One picture pixel per layout pixel; on a high-density screen the pixels are repeated,
         // not blurred.

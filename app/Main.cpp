@@ -141,6 +141,10 @@ void TMainForm::setUpControls()
     ui->Label1->setFont(GameFont(13, true));
     ui->SoundButton->setIcon(QIcon(QStringLiteral(":/artwork/speaker.png")));
     ui->SoundButton->setIconSize(QSize(16, 16));
+    // Tab reaches the sound switch and the two pictures after the settings (they take the focus
+    // from the keyboard only, never from a click). The pictures come first in the focus chain,
+    // so the focus is put on the first setting, where it starts when nothing takes it.
+    ui->RadioGroup1Item0->setFocus();
     connect(ui->ZLBImage7, &TZLBImage::clicked, this, [this] { ControlsClick(); });
     connect(ui->ZLBImage3, &TZLBImage::clicked, this, [this] { StartGameClick(); });
     connect(ui->SoundButton, &QToolButton::clicked, this, [this] { SoundButtonClick(); });

@@ -5,8 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
+#include <QPen>
 
 #include <cmath>
 
@@ -139,12 +138,14 @@ void TZLBImage::paintEvent(QPaintEvent*)
     paintPicture(painter);
     // A picture that takes a click can take the focus from the keyboard (never from a click):
     // only then does it show the focus frame.
+    // The frame is dotted white on black, so it shows on any picture.
     if (hasFocus()) {
         painter.setClipping(false);
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        frame.backgroundColor = palette().color(QPalette::Window);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+        const QRect frame = rect().adjusted(1, 1, -2, -2);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawRect(frame);
+        painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        painter.drawRect(frame);
     }
 }
 

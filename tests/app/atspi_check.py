@@ -205,8 +205,13 @@ for name in ("Ovládání", "Start"):
         names = [actions.getName(i) for i in range(actions.nActions)]
     check("Press" in names, f"the picture \"{name}\" can be pressed", repr(names))
 
-# Music off with Alt+H, from the keyboard alone.
+# Music off with Alt+H, from the keyboard alone. The focus is on the first setting, not on the
+# pictures or the switch, which show a focus frame only when Tab brings the focus to them.
 focus_window("Glimmet")
+pump(0.5)
+holders = [(n.getRoleName(), n.name) for n in walk(page)
+           if n.getState().contains(pyatspi.STATE_FOCUSED)]
+check(holders == [("radio button", "5")], "the focus starts on the first setting", repr(holders))
 # The switch, by its name or else by where it lies (the one check box in a filler).
 sound = find("check box", "Hudba", app) or next(
     n for n in walk(page) if n.getRoleName() == "check box" and n.parent.getRoleName() == "filler")

@@ -59,11 +59,6 @@ public:
     void SoundButtonClick();
     void ApplicationDeactivate();
     bool FormKeyDown(int key);
-    // The settings page without a mouse: Alt+O starts the key set-up, Alt+H switches the music,
-    // and Space presses the focused picture or sound switch (Tab brings the focus to them). Runs
-    // for a key the key handler has consumed on the settings page; returns whether the key was
-    // such a command.
-    bool KeyboardCommand(const QKeyEvent& key, int code, QWidget* focus);
 
     // GameHost
     void paintFieldSquare(int left, int top, unsigned outline, unsigned fill) override;
@@ -113,6 +108,11 @@ private:
     std::array<QRadioButton*, 4> colourItems() const;
     void runStartUpStep(const std::function<void()>& step);
     void wakeKeyWaits();
+    // The settings page without a mouse: Alt+O starts the key set-up, Alt+H switches the music,
+    // and Space presses the focused picture or sound switch (Tab brings the focus to them). Runs
+    // for a key the key handler has consumed on the settings page; returns whether the key was
+    // such a command.
+    bool KeyboardCommand(const QKeyEvent& key, int code, QWidget* focus);
     void nameCounter(TLabel3D* counter);
 
     static constexpr int kFrameEdge = 2;

@@ -4,6 +4,7 @@ Run inside a private D-Bus session under an X server of its own (accessibility-a
 both). It starts the accessibility bus and the game, reads the settings page's accessible tree
 and listens to the game's events while xdotool plays, keyboard only:
 
+- on a first start the rules window names its text and button;
 - every control of the settings page has its name and role (a table), the two clickable pictures
   are buttons that can be pressed, the sound switch says which key switches it;
 - Alt+H switches the music, Tab brings the focus to the key set-up picture and Space starts the
@@ -86,17 +87,14 @@ def pump(seconds=0.0, until=None):
         time.sleep(0.02)
 
 
-# A settings file of the start-up values with a record of -1, so the first game over is a record
-# and asks for a name, and the second shows the game-over message. No rules window at start.
 run_dir = os.path.dirname(args.game)
-with open(os.path.join(run_dir, "Glimmet.ini"), "wb") as f:
-    f.write(struct.pack("<8i2?i21s", 0x64, 0x66, 0x65, 0x60, 0x61, 5, 3, 9, True, False, -1,
-                        b"\0" * 21))
-
 env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
            QT_QPA_PLATFORM="xcb")
 game_log = open(os.path.join(run_dir, "game.log"), "w")
-game = subprocess.Popen([args.game], cwd=run_dir, env=env, stdout=game_log, stderr=game_log)
+
+
+def start_game():
+    return subprocess.Popen([args.game], cwd=run_dir, env=env, stdout=game_log, stderr=game_log)
 
 
 def application():
@@ -117,11 +115,12 @@ def walk(node):
 
 
 def find(role, name, root=None):
+    """The first object of the role (any role for None) and the name."""
     root = root or application()
     if root is None:
         return None
     for node in walk(root):
-        if node.getRoleName() == role and node.name == name:
+        if (role is None or node.getRoleName() == role) and node.name == name:
             return node
     return None
 
@@ -162,6 +161,36 @@ def key_set_up(start, what):
     pump(1)
 
 
+# A first start, without a settings file: the rules come first, in a window whose text and
+# button a screen reader can name. Enter closes it; Escape then closes the game.
+game = start_game()
+rules = None
+if pump(20, lambda: find("dialog", "Pravidla hry") is not None):
+    rules = find("dialog", "Pravidla hry")
+check(rules is not None, "the rules window is \"Pravidla hry\"")
+if rules is not None:
+    text = [n for n in walk(rules) if n.name == "Pravidla hry" and n is not rules and
+            n.getRoleName() != "dialog"]
+    check(bool(text), "the rules text is named \"Pravidla hry\"",
+          repr([(n.getRoleName(), n.name) for n in walk(rules)]))
+    check(find("push button", "OK", rules) is not None, "the rules window's button is \"OK\"")
+    focus_window("Pravidla hry")
+    xdotool("key", "Return")
+pump(10, lambda: find("check box", "Rozšířené kostky") is not None)
+focus_window("Glimmet")
+xdotool("key", "Escape")
+try:
+    game.wait(10)
+except subprocess.TimeoutExpired:
+    game.kill()
+    game.wait()
+
+# A settings file of the start-up values with a record of -1, so the first game over is a record
+# and asks for a name, and the second shows the game-over message. No rules window at start.
+with open(os.path.join(run_dir, "Glimmet.ini"), "wb") as f:
+    f.write(struct.pack("<8i2?i21s", 0x64, 0x66, 0x65, 0x60, 0x61, 5, 3, 9, True, False, -1,
+                        b"\0" * 21))
+game = start_game()
 if not pump(20, lambda: find("check box", "Rozšířené kostky") is not None):
     print("FAIL - the game's window did not appear on the accessibility bus")
     game.kill()

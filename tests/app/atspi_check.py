@@ -141,22 +141,26 @@ def focus_window(title):
     return bool(found)
 
 
-def alert_said(text, since):
-    """Whether an alert carrying the text was reported (appearing or renamed) since event n."""
-    return any(role == "alert" and text in name for _, role, name, _ in events[since:])
+def alert_said(text, since, kind=None):
+    """Whether an alert carrying the text was reported since event n (appearing, activated or
+    renamed; only the given kind of event when one is given)."""
+    return any(role == "alert" and text in name and kind in (None, type_)
+               for type_, role, name, _ in events[since:])
 
 
 def key_set_up(start, what):
-    """Starts the key set-up with the given keys; its five prompts must reach the reader."""
+    """Starts the key set-up with the given keys; its five prompts must reach the reader. The box
+    stays up from one prompt to the next, so each new prompt must come as a change of its name
+    (where the box is shown inside the main window, nothing else would tell)."""
     prompts = ["posun vlevo", "posun vpravo", "posun dolů", "rotaci objektu", "rotaci barev"]
     since = len(events)
     xdotool("key", *start)
     for step, prompt in enumerate(prompts):
-        said = pump(5, lambda: alert_said("Stiskni tlačítko pro\n" + prompt, since))
+        said = pump(5, lambda: alert_said("Stiskni tlačítko pro\n" + prompt, since,
+                                          "object:property-change:accessible-name"))
         check(said, f"{what}: prompt {step + 1} \"{prompt}\" reported as an alert",
               repr([e for e in events[since:] if e[1] in ("alert", "label")]))
-        if not said:
-            return
+        # Answered in any case, so a failure here leaves the game as the next checks expect it.
         xdotool("key", "x")
     pump(1)
 

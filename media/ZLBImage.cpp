@@ -137,8 +137,7 @@ void TZLBImage::paintEvent(QPaintEvent*)
     QPainter painter(this);
     paintPicture(painter);
     // A picture that takes a click can take the focus from the keyboard (never from a click):
-    // only then does it show the focus frame.
-    // The frame is dotted white on black, so it shows on any picture.
+    // only then does it show a focus frame, dotted white on black so that it shows on any picture.
     if (hasFocus()) {
         painter.setClipping(false);
         const QRect frame = rect().adjusted(1, 1, -2, -2);

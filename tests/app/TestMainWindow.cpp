@@ -639,8 +639,16 @@ void TestMainWindow::keyCommandsBelongToTheSettingsPage()
     QVERIFY(!rig.ui().CheckBox1->isChecked());
     QVERIFY(rig.settings.SoundOn);
 
+    // Space on the Start picture starts a game, as a click does.
+    rig.ui().SpinEdit1->setFocus();
+    for (int i = 0; i < 3; ++i)
+        rig.press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), rig.ui().ZLBImage3);
+    rig.press(Qt::Key_Space);
+    QCOMPARE(rig.ui().Notebook1->currentIndex(), 1);
+    QCOMPARE(rig.tunes, std::vector<int>{6});
+
     // In a game the keys are the game's: neither the set-up nor the music.
-    rig.start(1);
     Typist typist(rig, {Qt::Key_A, Qt::Key_A, Qt::Key_A, Qt::Key_A, Qt::Key_A});
     rig.press(Qt::Key_O, Qt::AltModifier);
     rig.press(Qt::Key_H, Qt::AltModifier);

@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "Accessibility.h"
 #include "ColourSymbols.h"
 #include "Cp1250.h"
 #include "EngineTexts.h"
@@ -96,6 +97,7 @@ TMainForm::TMainForm(Settings& settings, Services services, QWidget* parent)
       ui(std::make_unique<Ui::TMainForm>()),
       engine(*this, settings)
 {
+    InstallAccessibility();
     ui->setupUi(this);
     setUpControls();
     connect(&GameTimer, &PeriodicTimer::timeout, this, [this] { engine.GameTimerTimer(); });
@@ -144,6 +146,10 @@ void TMainForm::setUpControls()
     ui->Label1->setFont(GameFont(13, true));
     ui->SoundButton->setIcon(QIcon(QStringLiteral(":/artwork/speaker.png")));
     ui->SoundButton->setIconSize(QSize(16, 16));
+    // Tab reaches the sound switch and the two pictures after the settings (they take the focus
+    // from the keyboard only, never from a click). The pictures come first in the focus chain,
+    // so the focus is put on the first setting, where it starts when nothing takes it.
+    ui->RadioGroup1Item0->setFocus();
     connect(ui->ZLBImage7, &TZLBImage::clicked, this, [this] { ControlsClick(); });
     connect(ui->ZLBImage3, &TZLBImage::clicked, this, [this] { StartGameClick(); });
     connect(ui->SoundButton, &QToolButton::clicked, this, [this] { SoundButtonClick(); });
@@ -158,6 +164,8 @@ void TMainForm::setUpControls()
         label->setFont(GameFont(24, true));
         label->setTransparent(true);
     }
+    for (TLabel3D* counter : {ui->ScoreLabel, ui->LivesLabel, ui->RoundLabel})
+        nameCounter(counter);
     setBackground(ui->Panel6, clSilver);
     ui->PauseBtn->setFont(GameFont(13, false));
     ui->PauseBtn->setIcon(QIcon(QStringLiteral(":/artwork/pause.png")));
@@ -365,6 +373,31 @@ void TMainForm::SoundButtonClick()
     ui->SoundButton->setChecked(on);
 }
 
+bool TMainForm::KeyboardCommand(const QKeyEvent& key, int code, QWidget* focus)
+{
+    // Alt+O and Alt+H wherever the focus is; a space typed into the focused picture or sound
+    // switch presses it. A held key does not repeat the command.
+    if (key.isAutoRepeat())
+        return false;
+    const Qt::KeyboardModifiers held = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                          Qt::AltModifier | Qt::MetaModifier);
+    QWidget* pressed = nullptr;
+    if (held == Qt::AltModifier && code == 'O')
+        pressed = ui->ZLBImage7;
+    else if (held == Qt::AltModifier && code == 'H')
+        pressed = ui->SoundButton;
+    else if (held == Qt::NoModifier && code == 0x20 &&
+             (focus == ui->ZLBImage7 || focus == ui->ZLBImage3 || focus == ui->SoundButton))
+        pressed = focus;
+    if (pressed == ui->ZLBImage7)
+        ControlsClick();
+    else if (pressed == ui->ZLBImage3)
+        StartGameClick();
+    else if (pressed == ui->SoundButton)
+        SoundButtonClick();
+    return pressed;
+}
+
 void TMainForm::ApplicationDeactivate()
 {
     engine.ApplicationDeactivate();
@@ -443,6 +476,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         return false;
     QWidget* focus = QApplication::focusWidget();
     if (!onSettingsPage || !focus || WindowPlacement::windowOf(focus) != this)
+        return true;
+    if (KeyboardCommand(*keyEvent, code, focus))
         return true;
     // A consumed key still types its character into the focused control of the settings page,
     // and the difficulty box is edited as any spin box is: the editing keys (not Enter and
@@ -598,6 +633,16 @@ void TMainForm::showCounter(Counter which, int value)
                       : which == Counter::Lives ? ui->LivesLabel
                                                 : ui->RoundLabel;
     label->setText(QString::number(value));
+    nameCounter(label);
+}
+
+void TMainForm::nameCounter(TLabel3D* counter)
+{
+    // A screen reader reads a counter with its caption ("Body: 120"), and hears it change.
+    const TLabel3D* caption = counter == ui->ScoreLabel  ? ui->Label3D1
+                              : counter == ui->LivesLabel ? ui->Label3D4
+                                                          : ui->Label3D3;
+    counter->setAccessibleName(caption->text() + QLatin1Char(' ') + counter->text());
 }
 
 std::string TMainForm::scoreText() const

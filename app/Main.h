@@ -14,7 +14,9 @@
 #include <optional>
 
 class QAction;
+class QKeyEvent;
 class QRadioButton;
+class TLabel3D;
 class WindowTitleBar;
 
 namespace Ui {
@@ -112,6 +114,12 @@ private:
     std::array<QRadioButton*, 4> colourItems() const;
     void runStartUpStep(const std::function<void()>& step);
     void wakeKeyWaits();
+    // The settings page without a mouse: Alt+O starts the key set-up, Alt+H switches the music,
+    // and Space presses the focused picture or sound switch (Tab brings the focus to them). Runs
+    // for a key the key handler has consumed on the settings page; returns whether the key was
+    // such a command.
+    bool KeyboardCommand(const QKeyEvent& key, int code, QWidget* focus);
+    void nameCounter(TLabel3D* counter);
 
     static constexpr int kFrameEdge = 2;
 

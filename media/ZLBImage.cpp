@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPen>
 
 #include <cmath>
 
@@ -131,9 +132,38 @@ void TZLBImage::pictureChanged()
 
 void TZLBImage::paintEvent(QPaintEvent*)
 {
-    if (picture_.isNull() || width() <= 0 || height() <= 0)
+    if (width() <= 0 || height() <= 0)
         return;
     QPainter painter(this);
+    paintPicture(painter);
+    // A picture that takes a click can take the focus from the keyboard (never from a click):
+    // only then does it show a focus frame, dotted white on black so that it shows on any picture.
+    if (hasFocus()) {
+        painter.setClipping(false);
+        const QRect frame = rect().adjusted(1, 1, -2, -2);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawRect(frame);
+        painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        painter.drawRect(frame);
+    }
+}
+
+void TZLBImage::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TZLBImage::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void TZLBImage::paintPicture(QPainter& painter)
+{
+    if (picture_.isNull())
+        return;
     if (!stretch_) {
         // One picture pixel per layout pixel; on a high-density screen the pixels are repeated,
         // not blurred.

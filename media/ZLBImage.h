@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class QPainter;
+
 // The image control of the title page and the side panel. It shows one picture, at its natural
 // size from the top-left corner or stretched over the whole control, optionally with the colour
 // of the picture's bottom-left pixel keyed out so that what lies beneath shows through. It can
@@ -63,9 +65,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void pictureChanged();
+    void paintPicture(QPainter& painter);
 
     QImage picture_;
     std::optional<QRegion> shownArea_;  // where a transparent picture shows, made when first needed

@@ -16,6 +16,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick time weston
+  dbus dbus-x11 at-spi2-core python3-pyatspi
   desktop-file-utils appstream dpkg-dev fakeroot file
   clang libclang-rt-14-dev
 )

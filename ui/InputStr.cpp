@@ -46,6 +46,8 @@ TInputStrDlg::TInputStrDlg(QWidget* parent)
       ui(std::make_unique<Ui::TInputStrDlg>())
 {
     ui->setupUi(this);
+    // The field is named by the prompt above it, as a screen reader reads it.
+    ui->Label1->setBuddy(ui->Edit1);
     setFixedSize(249, 89);
     setFont(GameFont(11, true));
     QPalette pal = palette();

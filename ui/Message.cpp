@@ -3,6 +3,7 @@
 #include "WindowPlacement.h"
 #include "ui_Message.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -65,8 +66,24 @@ TMessageForm::~TMessageForm()
 
 void TMessageForm::setLines(const QString& upper, const QString& lower)
 {
+    const QString before = spokenText();
     ui->Label1->setText(upper);
     ui->Label2->setText(lower);
+    // The box is named by what it says: a new message while it stays up (the next prompt of the
+    // key set-up) is news for a screen reader too, not only the box appearing.
+    if (spokenText() != before) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+QString TMessageForm::spokenText() const
+{
+    QStringList lines;
+    for (const QString& line : {upperLine(), lowerLine()})
+        if (!line.isEmpty())
+            lines << line;
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString TMessageForm::upperLine() const

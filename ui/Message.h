@@ -33,6 +33,9 @@ public:
     void setLines(const QString& upper, const QString& lower);
     QString upperLine() const;
     QString lowerLine() const;
+    // What the box says, as assistive technology reads it: the lines that are not empty, one
+    // after the other.
+    QString spokenText() const;
     // Whether a text fits on one of the two lines, which are fixed and never wrap.
     bool lineFits(const QString& text) const;
 

@@ -2,19 +2,22 @@
 // directions, Enter starting a game in the chosen width, the painted cells and the preview,
 // pause by losing the activation and resume by a key, Escape ending a game, the key preview
 // and the shutdown that saves the settings. Run at normal density and at QT_SCALE_FACTOR=1.5
-// and 2, where the well must still be painted pixel for pixel.
+// and 2, where the well must still be painted pixel for pixel. The settings page without a mouse
+// (Tab, Space, Alt+O, Alt+H) and what a screen reader is told.
 #include "Main.h"
 #include "Message.h"
 #include "PaintBox.h"
 #include "Shape.h"
 #include "ui_Main.h"
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -62,6 +65,35 @@ struct Rig {
     }
 };
 
+// Answers each prompt of the key set-up with the next of the keys while the set-up waits, and
+// notes the prompts it saw.
+struct Typist {
+    Rig& rig;
+    QList<QKeyCombination> keys;
+    QStringList prompts;
+    QTimer timer;
+
+    Typist(Rig& rig, QList<QKeyCombination> keys) : rig(rig), keys(std::move(keys))
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (!MessageForm->isVisible() || prompts.size() >= this->keys.size())
+                return;
+            prompts << MessageForm->lowerLine();
+            const QKeyCombination key = this->keys[prompts.size() - 1];
+            this->rig.press(key.key(), key.keyboardModifiers());
+        });
+        timer.start(10);
+    }
+};
+
+const QStringList kPrompts = {"posun vlevo", "posun vpravo", "posun dolů", "rotaci objektu",
+                              "rotaci barev"};
+
+QString accessibleName(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
+}
+
 QRect colouredBounds(const QImage& image, QColor background)
 {
     QRect bounds;
@@ -98,6 +130,12 @@ private slots:
     void difficultyBoxIsEditedAsAnySpinBox();
     void keySetUpStoresFiveKeysInItsOwnOrder();
     void keySetUpKeysAlsoReachTheFocusedControl();
+    void keySetUpAndMusicWithoutAMouse_data();
+    void keySetUpAndMusicWithoutAMouse();
+    void keyCommandsBelongToTheSettingsPage();
+    void focusFrameOnlyWhenTheKeyboardBringsTheFocus();
+    void screenReaderIsToldWhatTheControlsAre();
+    void screenReaderReadsCountersAndMessages();
     void gameOverLineKeepsTheScoreInSight();
     void timerRestartsOnlyOnRealChanges();
     void closingSavesAndKeepsARecordSetDuringTheFarewell();
@@ -540,6 +578,213 @@ void TestMainWindow::keySetUpKeysAlsoReachTheFocusedControl()
     QCOMPARE(rig.settings.KeyLeft, 0x33);
     QCOMPARE(rig.settings.KeyRight, 0x08);
     QCOMPARE(rig.settings.KeyColorCycle, 0x32);
+}
+
+void TestMainWindow::keySetUpAndMusicWithoutAMouse_data()
+{
+    using K = QList<QKeyCombination>;
+    const QKeyCombination alt_o(Qt::AltModifier, Qt::Key_O), alt_h(Qt::AltModifier, Qt::Key_H);
+    const K answers = {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D, Qt::Key_E};
+    QTest::addColumn<K>("reach");     // keys from the difficulty box to the control
+    QTest::addColumn<QKeyCombination>("command");
+    QTest::addColumn<K>("answers");   // one key per prompt of the key set-up
+    QTest::addColumn<int>("keyLeft");  // stored by the set-up; 0 for the music
+    QTest::newRow("Alt+O starts the key set-up") << K{} << alt_o << answers << 0x41;
+    QTest::newRow("Space on the key set-up picture") << K{Qt::Key_Tab, Qt::Key_Tab}
+                                                     << QKeyCombination(Qt::Key_Space) << answers << 0x41;
+    QTest::newRow("Alt+O at a prompt is a key like any other")
+        << K{} << alt_o << K{alt_o, Qt::Key_B, Qt::Key_C, Qt::Key_D, Qt::Key_E} << 0x4F;
+    QTest::newRow("Alt+H switches the music") << K{} << alt_h << K{} << 0;
+    QTest::newRow("Space on the sound switch") << K{Qt::Key_Tab} << QKeyCombination(Qt::Key_Space)
+                                               << K{} << 0;
+}
+
+void TestMainWindow::keySetUpAndMusicWithoutAMouse()
+{
+    QFETCH(QList<QKeyCombination>, reach);
+    QFETCH(QKeyCombination, command);
+    QFETCH(QList<QKeyCombination>, answers);
+    QFETCH(int, keyLeft);
+    Rig rig;
+    rig.ui().SpinEdit1->setFocus();
+    for (QKeyCombination key : reach)
+        rig.press(key.key(), key.keyboardModifiers());
+    const bool soundBefore = rig.settings.SoundOn;
+    Typist typist(rig, answers);
+    rig.press(command.key(), command.keyboardModifiers());
+
+    if (keyLeft) {
+        QCOMPARE(typist.prompts, kPrompts);
+        QCOMPARE(rig.settings.KeyLeft, keyLeft);
+        QCOMPARE(rig.settings.KeyColorCycle, 0x45);
+        QCOMPARE(rig.settings.SoundOn, soundBefore);
+    } else {
+        QVERIFY(typist.prompts.isEmpty());
+        QCOMPARE(rig.settings.SoundOn, !soundBefore);
+        QCOMPARE(rig.ui().SoundButton->isChecked(), rig.settings.SoundOn);
+        QCOMPARE(rig.settings.KeyLeft, 0x64);
+    }
+    QVERIFY(!MessageForm->isVisible());
+    // The command went to the command only: no game, nothing typed into the difficulty box.
+    QCOMPARE(rig.ui().Notebook1->currentIndex(), 0);
+    QCOMPARE(rig.ui().SpinEdit1->text(), QStringLiteral("5"));
+}
+
+void TestMainWindow::keyCommandsBelongToTheSettingsPage()
+{
+    Rig rig;
+    // Space typed into any other control of the page is a character, as before.
+    rig.ui().CheckBox1->setFocus();
+    rig.press(Qt::Key_Space);
+    QVERIFY(!rig.ui().CheckBox1->isChecked());
+    QVERIFY(rig.settings.SoundOn);
+
+    // Space on the Start picture starts a game, as a click does.
+    rig.ui().SpinEdit1->setFocus();
+    for (int i = 0; i < 3; ++i)
+        rig.press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), rig.ui().ZLBImage3);
+    rig.press(Qt::Key_Space);
+    QCOMPARE(rig.ui().Notebook1->currentIndex(), 1);
+    QCOMPARE(rig.tunes, std::vector<int>{6});
+
+    // In a game the keys are the game's: neither the set-up nor the music.
+    Typist typist(rig, {Qt::Key_A, Qt::Key_A, Qt::Key_A, Qt::Key_A, Qt::Key_A});
+    rig.press(Qt::Key_O, Qt::AltModifier);
+    rig.press(Qt::Key_H, Qt::AltModifier);
+    rig.press(Qt::Key_Space);
+    QTest::qWait(50);
+    QVERIFY(typist.prompts.isEmpty());
+    QVERIFY(rig.settings.SoundOn);
+    QCOMPARE(rig.ui().Notebook1->currentIndex(), 1);
+
+    // A held Alt+H switches the music once.
+    rig.press(Qt::Key_Escape);
+    QCOMPARE(rig.ui().Notebook1->currentIndex(), 0);
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : rig.window.get();
+    for (bool repeat : {false, true, true}) {
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_H, Qt::AltModifier, QString(), repeat);
+        QApplication::sendEvent(focus, &held);
+    }
+    QVERIFY(!rig.settings.SoundOn);
+}
+
+void TestMainWindow::focusFrameOnlyWhenTheKeyboardBringsTheFocus()
+{
+    Rig rig;
+    QWidget* picture = rig.ui().ZLBImage7;
+    QToolButton* sound = rig.ui().SoundButton;
+    // The focus starts where it always did; the new stops come after the difficulty box.
+    QWidget* first = QApplication::focusWidget();
+    QVERIFY(first);
+    for (QWidget* stop : {picture, static_cast<QWidget*>(rig.ui().ZLBImage3), static_cast<QWidget*>(sound)})
+        QVERIFY2(first != stop, qPrintable(first->objectName()));
+    const QImage pictureBefore = picture->grab().toImage();
+    const QImage soundBefore = sound->grab().toImage();
+
+    // A click switches the music and leaves no frame.
+    QTest::mouseClick(sound, Qt::LeftButton);
+    QTest::mouseClick(sound, Qt::LeftButton);
+    QVERIFY(rig.settings.SoundOn);
+    QVERIFY(!sound->hasFocus());
+    QCOMPARE(sound->grab().toImage(), soundBefore);
+
+    rig.ui().SpinEdit1->setFocus();
+    QStringList stops;
+    for (int i = 0; i < 3; ++i) {
+        rig.press(Qt::Key_Tab);
+        stops << QApplication::focusWidget()->objectName();
+        if (i == 0)
+            QVERIFY(sound->grab().toImage() != soundBefore);  // the sound switch shows its focus
+        if (i == 1)
+            QVERIFY(picture->grab().toImage() != pictureBefore);  // and so does the picture
+    }
+    QCOMPARE(stops, (QStringList{"SoundButton", "ZLBImage7", "ZLBImage3"}));
+    // Gone again with the focus.
+    rig.ui().SpinEdit1->setFocus();
+    QCOMPARE(picture->grab().toImage(), pictureBefore);
+    QCOMPARE(sound->grab().toImage(), soundBefore);
+}
+
+void TestMainWindow::screenReaderIsToldWhatTheControlsAre()
+{
+    Rig rig;
+    struct Expected {
+        QWidget* widget;
+        QAccessible::Role role;
+        const char* name;
+    };
+    const Expected controls[] = {
+        {rig.window.get(), QAccessible::Window, "Glimmet"},
+        {rig.ui().ZLBImage7, QAccessible::Button, "Ovládání"},
+        {rig.ui().ZLBImage3, QAccessible::Button, "Start"},
+        {rig.ui().ZLBImage1, QAccessible::Graphic, ""},
+        {rig.ui().SoundButton, QAccessible::CheckBox, "Hudba"},
+        {rig.ui().SpinEdit1, QAccessible::SpinBox, "Obtížnost"},
+        {rig.ui().GameBox, QAccessible::Canvas, "Hrací pole"},
+        {rig.ui().PreviewBox, QAccessible::Canvas, "Další kostka"},
+        {rig.ui().ScoreLabel, QAccessible::StaticText, "Body: 0"},
+        {MessageForm, QAccessible::AlertMessage, ""},  // no lines yet
+    };
+    MessageForm->setLines(QString(), QString());
+    for (const Expected& c : controls) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(c.widget);
+        QVERIFY2(iface, c.widget->objectName().toUtf8());
+        QCOMPARE(iface->role(), c.role);
+        QCOMPARE(iface->text(QAccessible::Name), QString::fromUtf8(c.name));
+    }
+    QVERIFY(QAccessible::queryAccessibleInterface(rig.ui().SoundButton)
+                ->text(QAccessible::Description).contains(QStringLiteral("Alt+H")));
+    QVERIFY(QAccessible::queryAccessibleInterface(rig.ui().ZLBImage7)
+                ->text(QAccessible::Description).contains(QStringLiteral("Alt+O")));
+
+    // Pressing the picture through assistive technology starts the key set-up.
+    QAccessibleActionInterface* action =
+        QAccessible::queryAccessibleInterface(rig.ui().ZLBImage7)->actionInterface();
+    QVERIFY(action);
+    QVERIFY(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    Typist typist(rig, {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D, Qt::Key_E});
+    action->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(typist.prompts.size(), 5);
+    QTRY_VERIFY(!MessageForm->isVisible());
+    QCOMPARE(rig.settings.KeyLeft, 0x41);
+}
+
+void TestMainWindow::screenReaderReadsCountersAndMessages()
+{
+    // What a screen reader reads of the message box while it is up, and of the counters. That
+    // the changes reach the reader as events is shown over AT-SPI (accessibility-atspi.sh):
+    // offscreen, Qt tells no one.
+    Rig rig;
+    QStringList read;
+    {
+        Typist typist(rig, {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D, Qt::Key_E});
+        connect(&typist.timer, &QTimer::timeout, [&] {
+            if (MessageForm->isVisible() && read.size() < typist.prompts.size())
+                read << accessibleName(MessageForm);
+        });
+        rig.window->ControlsClick();
+    }
+    QStringList prompts;
+    for (const QString& prompt : kPrompts)
+        prompts << QStringLiteral("Stiskni tlačítko pro\n") + prompt;
+    QCOMPARE(read, prompts);
+
+    rig.press(Qt::Key_Return);
+    QCOMPARE(accessibleName(rig.ui().ScoreLabel), QStringLiteral("Body: 0"));
+    QCOMPARE(accessibleName(rig.ui().LivesLabel), QStringLiteral("Životy: 1"));
+    QCOMPARE(accessibleName(rig.ui().RoundLabel), QStringLiteral("Kolo: 0"));
+    rig.window->showCounter(Counter::Score, 120);
+    QCOMPARE(accessibleName(rig.ui().ScoreLabel), QStringLiteral("Body: 120"));
+
+    read.clear();
+    rig.onDelay = [&](int) { read << accessibleName(MessageForm); };
+    rig.game().EndGame();
+    rig.window->close();
+    QCOMPARE(read, (QStringList{QStringLiteral("Konec hry, skóre: 120\nRekord:  ... 0"),
+                                QStringLiteral("Těšilo mne,\npříště zase nashledanou")}));
+    // Hidden, the box keeps its lines and its name, as the labels keep their texts.
+    QCOMPARE(accessibleName(MessageForm), read.last());
 }
 
 void TestMainWindow::gameOverLineKeepsTheScoreInSight()

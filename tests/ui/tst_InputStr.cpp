@@ -7,6 +7,7 @@
 #include "InputStr.h"
 #include "Label3D.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -76,6 +77,7 @@ private slots:
     void answers_data();
     void answers();
     void opensCentredWithThePromptAndTheFieldFocused();
+    void fieldIsNamedByThePrompt();
 };
 
 void TestInputStr::dialogIsLaidOutAsDesigned()
@@ -199,6 +201,20 @@ void TestInputStr::opensCentredWithThePromptAndTheFieldFocused()
     QVERIFY(seen.editFocused);
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
     QVERIFY((seen.centre - screenCentre).manhattanLength() <= 1);
+}
+
+void TestInputStr::fieldIsNamedByThePrompt()
+{
+    // A screen reader names the field by the prompt above it, whatever the prompt says.
+    TInputStrDlg dialog;
+    dialog.prompt()->setText(QStringLiteral("Zadej své jméno"));
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(dialog.edit());
+    QCOMPARE(field->text(QAccessible::Name), QStringLiteral("Zadej své jméno"));
+    const auto labels = field->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.front().first->object(), dialog.prompt());
+    dialog.prompt()->setText(QStringLiteral("Heslo"));
+    QCOMPARE(field->text(QAccessible::Name), QStringLiteral("Heslo"));
 }
 
 QTEST_MAIN(TestInputStr)

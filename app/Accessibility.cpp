@@ -1,0 +1,81 @@
+#include "Accessibility.h"
+
+#include "Message.h"
+
+#include <QAccessibleWidget>
+#include <QWidget>
+
+namespace {
+
+// A picture: a graphic, or a push button when it takes a click.
+class AccessiblePicture : public QAccessibleWidget {
+public:
+    explicit AccessiblePicture(QWidget* picture)
+        : QAccessibleWidget(picture, clickable(picture) ? QAccessible::Button : QAccessible::Graphic)
+    {
+        if (role() == QAccessible::Button)
+            addControllingSignal(QStringLiteral("clicked()"));
+    }
+
+    static bool clickable(const QWidget* picture)
+    {
+        return picture->testAttribute(Qt::WA_SetCursor) &&
+               picture->cursor().shape() == Qt::PointingHandCursor;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (role() == QAccessible::Button)
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString& actionName) override
+    {
+        if (role() == QAccessible::Button && actionName == pressAction() && widget()->isEnabled())
+            QMetaObject::invokeMethod(widget(), "clicked", Qt::QueuedConnection);
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+};
+
+// The message box: an alert whose name is what it says.
+class AccessibleMessage : public QAccessibleWidget {
+public:
+    explicit AccessibleMessage(TMessageForm* box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
+            return QAccessibleWidget::text(t);
+        return static_cast<const TMessageForm*>(object())->spokenText();
+    }
+};
+
+QAccessibleInterface* gameWidgetInterface(const QString& className, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget)
+        return nullptr;
+    if (className == QLatin1String("TZLBImage"))
+        return new AccessiblePicture(widget);
+    if (className == QLatin1String("TPaintBox"))
+        return new QAccessibleWidget(widget, QAccessible::Canvas);
+    if (className == QLatin1String("TMainForm") && widget->isWindow())
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    if (className == QLatin1String("TMessageForm"))
+        return new AccessibleMessage(static_cast<TMessageForm*>(widget));
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibility()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(gameWidgetInterface);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// How the game's own widgets look to assistive technology (a screen reader reads the tree of
+// accessible objects Qt builds, not the pixels):
+// - a picture that takes a click (it shows the hand cursor: "Ovládání" and "Start") is a push
+//   button that can be pressed; any other picture is a graphic;
+// - the well and the preview are canvases;
+// - the main window is a window, named by its title;
+// - the message box is an alert, named by its two lines, so a screen reader speaks a message
+//   when the box appears and again when its lines change while it stays up (the key set-up).
+// Names and descriptions of single controls are set where the controls are made (Main.ui).
+// Installed once, before the first window is made; calling it again changes nothing.
+void InstallAccessibility();

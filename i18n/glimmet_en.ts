@@ -60,7 +60,7 @@
     </message>
     <message>
         <source> Počet &amp;barev </source>
-        <translation> Number of c&amp;olours </translation>
+        <translation> Number of colou&amp;rs </translation>
     </message>
     <message>
         <source>3</source>
@@ -149,6 +149,30 @@
     <message>
         <source>Symboly barev</source>
         <translation>Colour symbols</translation>
+    </message>
+    <message>
+        <source>Nastavení kláves pro ovládání kostky (Alt+O)</source>
+        <translation>Sets the keys that steer the piece (Alt+O)</translation>
+    </message>
+    <message>
+        <source>Spustí hru (Enter)</source>
+        <translation>Starts a game (Enter)</translation>
+    </message>
+    <message>
+        <source>Rychlost padání kostek, 1 až 9</source>
+        <translation>How fast the pieces fall, 1 to 9</translation>
+    </message>
+    <message>
+        <source>Zapíná a vypíná hudbu (Alt+H)</source>
+        <translation>Switches the music on and off (Alt+H)</translation>
+    </message>
+    <message>
+        <source>Hrací pole</source>
+        <translation>Playing field</translation>
+    </message>
+    <message>
+        <source>Další kostka</source>
+        <translation>Next piece</translation>
     </message>
 </context>
 <context>

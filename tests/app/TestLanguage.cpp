@@ -77,10 +77,10 @@ struct Rig {
     }
     Ui::TMainForm& ui() { return window->form(); }
     // A key as the player types it: delivered to the focused control.
-    void press(Qt::Key key)
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget* target = QApplication::focusWidget();
-        QTest::keyClick(target ? target : window.get(), key);
+        QTest::keyClick(target ? target : window.get(), key, modifiers);
     }
 };
 
@@ -167,6 +167,7 @@ private slots:
     void nameDialogTexts();
     void rulesWindowTexts();
     void keySetUpPictureOfTheLanguage();
+    void keyboardCommandsKeepTheirLetters();
     void everyTextFitsItsControl();
     void rulesFileOfTheLanguage_data();
     void rulesFileOfTheLanguage();
@@ -240,7 +241,7 @@ void TestLanguage::windowTexts_data()
     row("ZLBImage3", "toolTip", "Start", "Start");
     row("Label3D2", "text", "Nastavení parametrů hry", "Game settings");
     row("RadioGroup1", "title", " Počet &sloupců ", " Number of &columns ");
-    row("RadioGroup2", "title", " Počet &barev ", " Number of c&olours ");
+    row("RadioGroup2", "title", " Počet &barev ", " Number of colou&rs ");
     row("RadioGroup1Item1", "text", "10", "10");
     row("RadioButton1", "text", "&Glimmet", "&Glimmet");
     row("RadioButton2", "text", "G&limmet II", "G&limmet II");
@@ -364,6 +365,29 @@ void TestLanguage::keySetUpPictureOfTheLanguage()
     QVERIFY(QFile::exists(run + u"/Controls.en.zcb"_qs));
     QCOMPARE(GameLanguage::fileFor(run + u"/Controls.zcb"_qs, GameLanguage::current()),
              run + (::english() ? u"/Controls.en.zcb"_qs : u"/Controls.zcb"_qs));
+}
+
+void TestLanguage::keyboardCommandsKeepTheirLetters()
+{
+    // Alt+H and Alt+O are the settings page's own commands in every language: a control whose
+    // mnemonic took one of the letters would get the key first.
+    Rig rig;
+    const bool soundBefore = rig.settings.SoundOn;
+    rig.press(Qt::Key_H, Qt::AltModifier);
+    QCOMPARE(rig.settings.SoundOn, !soundBefore);
+
+    int prompts = 0;
+    QTimer typist;
+    connect(&typist, &QTimer::timeout, [&] {
+        if (!MessageForm->isVisible())
+            return;
+        ++prompts;
+        rig.press(Qt::Key_A);
+    });
+    typist.start(10);
+    rig.press(Qt::Key_O, Qt::AltModifier);
+    typist.stop();
+    QCOMPARE(prompts, 5);
 }
 
 void TestLanguage::everyTextFitsItsControl()

@@ -168,13 +168,44 @@ double rssMiB(pid_t pid)
     return statusMiB(pid, "VmRSS");
 }
 
-int openDescriptors(pid_t pid)
+// The process's open descriptors by what they lead to: a file's path, or the kind of a socket,
+// pipe or other special file ("socket", "anon_inode:[eventfd]", ...).
+std::map<std::string, int> openDescriptorKinds(pid_t pid)
+{
+    std::map<std::string, int> kinds;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        std::error_code error;
+        std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (error)
+            target = "?";
+        else if (const auto colon = target.find(":["); colon != std::string::npos && target[0] != '/')
+            target = target.substr(0, colon);  // socket:[1234] -> socket, pipe:[..] -> pipe
+        ++kinds[target];
+    }
+    return kinds;
+}
+
+int total(const std::map<std::string, int>& kinds)
 {
     int count = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
-        ++count;
+    for (const auto& [kind, n] : kinds)
+        count += n;
     return count;
+}
+
+// What differs between two listings, as "kind: before -> after" lines.
+std::string descriptorChange(const std::map<std::string, int>& before, const std::map<std::string, int>& after)
+{
+    std::map<std::string, std::pair<int, int>> both;
+    for (const auto& [kind, n] : before)
+        both[kind].first = n;
+    for (const auto& [kind, n] : after)
+        both[kind].second = n;
+    std::string text;
+    for (const auto& [kind, counts] : both)
+        if (counts.first != counts.second)
+            text += "  " + kind + ": " + std::to_string(counts.first) + " -> " + std::to_string(counts.second) + "\n";
+    return text;
 }
 
 // --- the display ---------------------------------------------------------------------------
@@ -519,6 +550,7 @@ struct LongPlay {
     double minutes = 0;
     double rssAfterTen = NAN, rssAtEnd = NAN, peakAtEnd = NAN;
     int fdsAfterTen = -1, fdsAtEnd = -1;
+    std::map<std::string, int> kindsAfterTen, kindsAtEnd;
 };
 
 // Games one after another for `minutes`, played by a bot that presses keys at random.
@@ -567,7 +599,8 @@ LongPlay playLong(XScreen& screen, const std::string& folder,
         if (out.games == 10) {
             std::this_thread::sleep_for(8s);
             out.rssAfterTen = rssMiB(game.pid);
-            out.fdsAfterTen = openDescriptors(game.pid);
+            out.kindsAfterTen = openDescriptorKinds(game.pid);
+            out.fdsAfterTen = total(out.kindsAfterTen);
         }
     } catch (const Failure& failure) {
         // Say whether the game itself ended, and how, rather than only what the bot could not do.
@@ -584,7 +617,8 @@ LongPlay playLong(XScreen& screen, const std::string& folder,
     std::this_thread::sleep_for(8s);
     out.rssAtEnd = rssMiB(game.pid);
     out.peakAtEnd = statusMiB(game.pid, "VmHWM");
-    out.fdsAtEnd = openDescriptors(game.pid);
+    out.kindsAtEnd = openDescriptorKinds(game.pid);
+    out.fdsAtEnd = total(out.kindsAtEnd);
     out.minutes = ms(Clock::now() - begin) / 60000.0;
     kill(game.pid, SIGTERM);
     if (!game.exitedWithin(10s))
@@ -649,6 +683,8 @@ int main(int argc, char** argv)
                         one(play.peakAtEnd, "MiB").c_str());
             std::printf("| long play: open file descriptors after 10 games, after %d | %d, %d | - | - | equal |\n",
                         play.games, play.fdsAfterTen, play.fdsAtEnd);
+            if (const std::string change = descriptorChange(play.kindsAfterTen, play.kindsAtEnd); !change.empty())
+                std::fprintf(stderr, "open descriptors that changed after the tenth game:\n%s", change.c_str());
         } catch (const std::exception& error) {
             std::fprintf(stderr, "long play failed: %s\n", error.what());
             return 1;

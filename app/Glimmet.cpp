@@ -22,16 +22,28 @@
 namespace {
 
 int signalPipe[2] = {-1, -1};
+volatile sig_atomic_t signalsSeen = 0;
 
-void onSignal(int)
+void onSignal(int signal)
 {
+    // A second request ends the program at once, the way it would have ended without a handler:
+    // whatever kept the first one from closing the window (a box that asks again) must not keep
+    // the program alive for good.
+    if (signalsSeen) {
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
+    signalsSeen = 1;
     const char byte = 1;
     [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
 }
 
 // A termination signal closes the main window the normal way, so the settings and the record
-// are saved as on any close. A signal that comes while the window is still being made (the
-// rules shown on a first start) closes the rules and closes the window as soon as it exists.
+// are saved as on any close. The boxes a window waits in (an error box of the music, the rules)
+// are closed first: the program cannot end while one of them is up. A signal that comes while
+// the window is still being made (the rules shown on a first start) closes the rules and closes
+// the window as soon as it exists. A second signal ends the program without more ado.
 class TerminationWatch : public QObject {
 public:
     TerminationWatch()
@@ -43,10 +55,15 @@ public:
             char byte;
             [[maybe_unused]] auto got = ::read(signalPipe[0], &byte, 1);
             requested = true;
+            // Innermost first; a box that will not close is not tried for ever.
+            for (int tries = 0; tries < 8; ++tries) {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (!modal)
+                    break;
+                modal->close();
+            }
             if (window)
                 window->close();
-            else if (QWidget* modal = QApplication::activeModalWidget())
-                modal->close();
         });
         struct sigaction action {};
         action.sa_handler = onSignal;

@@ -6,6 +6,8 @@
 //   glimmet_bench_desktop --game <folder with glimmet> --floor <floor executable>
 //                         [--runs N] [--idle-runs M] [--sound KEY=VALUE]... [--label TEXT]
 //                         [--only-idle]
+//   glimmet_bench_desktop --game <folder with glimmet> --long-play MINUTES [--sound KEY=VALUE]...
+//                         [--label TEXT]
 //
 // --sound sets the game's environment for reaching (or not reaching) a sound output; --label
 // names that setting in the rows that depend on it; --only-idle leaves out the floor and prints
@@ -20,6 +22,14 @@
 // game page, and the game-over message and the farewell from the moment their box appears to
 // the moment it goes. Memory is VmRSS one second after start-up, and two seconds after the first
 // tune was asked for (a game start), when the synthesizer has its SoundFont.
+//
+// --long-play has a bot play the game for that many minutes, one game after another, in the well
+// the settings file of the game's folder sets: it starts each game with Enter, presses the
+// moving, colour-cycling and dropping keys at random every 100 ms or so, gives a name when a
+// game sets a record, and waits out the game-over message. Resident memory (VmRSS) and the open
+// file descriptors (/proc/<pid>/fd) are read on the settings page after the tenth game and
+// after the last one, each time 8 s after the game ended, when its tune has played out and the
+// audio driver has been let go; the peak (VmHWM) at the end.
 //
 // Prints Markdown table rows: measure | game | floor | ratio | target.
 
@@ -37,8 +47,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <filesystem>
 #include <map>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <sys/select.h>
@@ -140,14 +152,29 @@ double cpuSeconds(pid_t pid)
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
-double rssMiB(pid_t pid)
+// A line of /proc/<pid>/status in MiB, such as "VmRSS" or "VmHWM".
+double statusMiB(pid_t pid, const std::string& field)
 {
     std::ifstream file("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(file, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    throw Failure("no VmRSS for " + std::to_string(pid));
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    throw Failure("no " + field + " for " + std::to_string(pid));
+}
+
+double rssMiB(pid_t pid)
+{
+    return statusMiB(pid, "VmRSS");
+}
+
+int openDescriptors(pid_t pid)
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        ++count;
+    return count;
 }
 
 // --- the display ---------------------------------------------------------------------------
@@ -468,6 +495,74 @@ void playOnce(XScreen& screen, const std::string& folder, const std::vector<std:
         throw Failure("the game did not end after the farewell");
 }
 
+constexpr int NameDialogWidth = 249, NameDialogHeight = 89;
+
+struct LongPlay {
+    int games = 0;
+    int records = 0;
+    double minutes = 0;
+    double rssAfterTen = NAN, rssAtEnd = NAN, peakAtEnd = NAN;
+    int fdsAfterTen = -1, fdsAtEnd = -1;
+};
+
+// Games one after another for `minutes`, played by a bot that presses keys at random.
+LongPlay playLong(XScreen& screen, const std::string& folder,
+                  const std::vector<std::string>& environment, double minutes)
+{
+    Process game;
+    const Started started = startAndWait(screen, game, folder + "/glimmet", folder, environment);
+    const std::string window = id(started.window);
+    const auto begin = Clock::now();
+    const auto end = begin + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double, std::ratio<60>>(minutes));
+    // Keypad 4, 6, 5 and 0 by their key codes: left, right, colours, drop.
+    const char* const keys[] = {"83", "85", "84", "90"};
+    std::mt19937 random(20261223);
+    std::discrete_distribution<int> pick({3, 3, 3, 2});
+    std::uniform_int_distribution<int> pause(60, 140);
+    LongPlay out;
+    while (Clock::now() < end) {
+        screen.forget();
+        xdotool("windowfocus --sync " + window + " key Return");
+        // The game runs until its game-over message or, for a record, the name dialog.
+        for (;;) {
+            if (screen.waitFor(game.pid, true, BoxWidth, BoxHeight, 0ms)) {
+                if (!screen.waitFor(game.pid, false, BoxWidth, BoxHeight, 15s))
+                    throw Failure("the game-over message did not go");
+                break;
+            }
+            if (const auto dialog =
+                    screen.waitFor(game.pid, true, NameDialogWidth, NameDialogHeight, 0ms)) {
+                xdotool("windowfocus --sync " + id(*dialog) + " type Bot");
+                xdotool("key Return");
+                if (!screen.waitFor(game.pid, false, NameDialogWidth, NameDialogHeight, 15s))
+                    throw Failure("the name dialog did not go");
+                ++out.records;
+                break;
+            }
+            if (Clock::now() > end + 10min)
+                throw Failure("a game did not end");
+            xdotool("key " + std::string(keys[pick(random)]));
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+        }
+        ++out.games;
+        if (out.games == 10) {
+            std::this_thread::sleep_for(8s);
+            out.rssAfterTen = rssMiB(game.pid);
+            out.fdsAfterTen = openDescriptors(game.pid);
+        }
+    }
+    std::this_thread::sleep_for(8s);
+    out.rssAtEnd = rssMiB(game.pid);
+    out.peakAtEnd = statusMiB(game.pid, "VmHWM");
+    out.fdsAtEnd = openDescriptors(game.pid);
+    out.minutes = ms(Clock::now() - begin) / 60000.0;
+    kill(game.pid, SIGTERM);
+    if (!game.exitedWithin(10s))
+        throw Failure("the game did not end after SIGTERM");
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -476,6 +571,7 @@ int main(int argc, char** argv)
     std::vector<std::string> sound;
     int runs = 5, idleRuns = 3;
     bool onlyIdle = false;
+    double longPlayMinutes = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto next = [&]() -> std::string {
@@ -497,10 +593,38 @@ int main(int argc, char** argv)
             label = next();
         else if (arg == "--only-idle")
             onlyIdle = true;
+        else if (arg == "--long-play")
+            longPlayMinutes = std::stod(next());
         else {
             std::fprintf(stderr, "unknown argument %s\n", arg.c_str());
             return 2;
         }
+    }
+    if (!gameFolder.empty() && longPlayMinutes > 0) {
+        try {
+            XScreen screen;
+            const LongPlay play = playLong(screen, gameFolder, sound, longPlayMinutes);
+            const std::string in = " (" + label + ")";
+            const auto one = [](double value, const char* unit) {
+                char text[64];
+                std::snprintf(text, sizeof text, "%.1f %s", value, unit);
+                return std::string(text);
+            };
+            std::printf("| long play: games played by the bot in %.1f min%s | %d (%d records) | - | - | ≥ 11 |\n",
+                        play.minutes, in.c_str(), play.games, play.records);
+            std::printf("| long play: memory after 10 games (RSS) | %s | - | - | - |\n",
+                        one(play.rssAfterTen, "MiB").c_str());
+            std::printf("| long play: memory after %d games (RSS) | %s | - | %.2f× | ≈ after 10 games |\n",
+                        play.games, one(play.rssAtEnd, "MiB").c_str(), play.rssAtEnd / play.rssAfterTen);
+            std::printf("| long play: peak memory (VmHWM) | %s | - | - | - |\n",
+                        one(play.peakAtEnd, "MiB").c_str());
+            std::printf("| long play: open file descriptors after 10 games, after %d | %d, %d | - | - | equal |\n",
+                        play.games, play.fdsAfterTen, play.fdsAtEnd);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "long play failed: %s\n", error.what());
+            return 1;
+        }
+        return 0;
     }
     if (gameFolder.empty() || floorExe.empty()) {
         std::fprintf(stderr, "usage: %s --game <folder> --floor <exe> [--runs N] [--idle-runs M] "

@@ -1,6 +1,7 @@
 #include "FluidSynthPlayer.h"
 
 #include "MidiPresets.h"
+#include "RegularFile.h"
 #include "SoundFontKeys.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <new>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcMusic, "glimmet.music", QtWarningMsg)
 
@@ -76,6 +81,61 @@ void applyNamedSettings(fluid_settings_t* settings, const QMap<QString, QString>
             qCWarning(lcMusic) << "unknown FluidSynth setting" << it.key();
         }
     }
+}
+
+// No tune of the game, nor any piece a player would put in its place, comes near this: a file
+// of more is a damaged tune, not read at all.
+constexpr qint64 LargestTune = qint64(4) << 20;
+
+// FluidSynth opens its SoundFonts with fopen, which waits for a writer when the name is a FIFO;
+// through these the SoundFont is opened as every file of the game is, regular files only and
+// never waiting. It reads the file again later for the samples of each preset it loads.
+void* openSoundFont(const char* path)
+{
+    const int fd = RegularFile::openDescriptor(path, RegularFile::Access::Read);
+    if (fd < 0)
+        return nullptr;
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file)
+        ::close(fd);
+    return file;
+}
+
+int readSoundFont(void* buffer, fluid_long_long_t count, void* file)
+{
+    return count >= 0 && std::fread(buffer, size_t(count), 1, static_cast<FILE*>(file)) == 1
+               ? FLUID_OK
+               : FLUID_FAILED;
+}
+
+int seekSoundFont(void* file, fluid_long_long_t offset, int origin)
+{
+    return ::fseeko(static_cast<FILE*>(file), off_t(offset), origin) == 0 ? FLUID_OK : FLUID_FAILED;
+}
+
+fluid_long_long_t tellSoundFont(void* file)
+{
+    return ::ftello(static_cast<FILE*>(file));
+}
+
+int closeSoundFont(void* file)
+{
+    return std::fclose(static_cast<FILE*>(file)) == 0 ? FLUID_OK : FLUID_FAILED;
+}
+
+// A SoundFont by its first bytes: a RIFF file of the kind "sfbk". Only those go to the loaders;
+// others make them complain on stderr.
+bool isSoundFont(const QString& path)
+{
+    const int fd = RegularFile::openDescriptor(QFile::encodeName(path).constData(),
+                                               RegularFile::Access::Read);
+    if (fd < 0)
+        return false;
+    char header[12];
+    const bool riff = ::pread(fd, header, sizeof header, 0) == sizeof header
+                      && std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "sfbk", 4) == 0;
+    ::close(fd);
+    return riff;
 }
 
 // A standard MIDI file: the header chunk, then as many chunks as the header promises, all
@@ -234,18 +294,25 @@ void FluidSynthPlayer::fail(int code)
 void FluidSynthPlayer::open()
 {
     close();
-    QFile file(m_fileName);
-    if (m_fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
-        fail(CannotOpenFile);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        fail(CannotOpenFile);
-    if (!looksLikeMidiFile(bytes))
-        fail(NotMidiFile);
-    if (!startEngine())
-        fail(NoOutputDevice);
-    loadPresetsFor(bytes);
-    m_midi = std::move(bytes);
+    try {
+        // Only a regular file of a tune's size: a FIFO would hold the game, a link to an endless
+        // device would be read until the memory ran out.
+        RegularFile::Contents file;
+        if (!m_fileName.isEmpty())
+            file = RegularFile::read(m_fileName, LargestTune);
+        if (file.outcome == RegularFile::Contents::TooLarge)
+            fail(NotMidiFile);
+        if (file.outcome != RegularFile::Contents::Read)
+            fail(CannotOpenFile);
+        if (!looksLikeMidiFile(file.bytes))
+            fail(NotMidiFile);
+        if (!startEngine())
+            fail(NoOutputDevice);
+        loadPresetsFor(file.bytes);
+        m_midi = std::move(file.bytes);
+    } catch (const std::bad_alloc&) {
+        fail(OutOfMemory);
+    }
     m_open = true;
     m_error = NoError;
 }
@@ -274,6 +341,15 @@ void FluidSynthPlayer::play()
 {
     if (!m_open)
         throw MidiPlayerError("No device is open");
+    try {
+        start();
+    } catch (const std::bad_alloc&) {
+        fail(OutOfMemory);
+    }
+}
+
+void FluidSynthPlayer::start()
+{
     if (m_playing && m_playing->player && !m_playing->ended.load()
         && fluid_player_get_status(m_playing->player) == FLUID_PLAYER_PLAYING) {
         // Still playing: it plays on from where it is.
@@ -333,6 +409,9 @@ QString FluidSynthPlayer::errorText() const
             .arg(QDir::toNativeSeparators(m_errorFile));
     case DeviceFailed:
         return QStringLiteral("The synthesizer could not play %1.")
+            .arg(QDir::toNativeSeparators(m_errorFile));
+    case OutOfMemory:
+        return QStringLiteral("There is not enough memory to play %1.")
             .arg(QDir::toNativeSeparators(m_errorFile));
     case NoOutputDevice:
         return QStringLiteral("There is no MIDI output: no SoundFont or no audio output was found.");
@@ -408,6 +487,13 @@ bool FluidSynthPlayer::startEngine()
     engine->synth = new_fluid_synth(engine->settings);
     if (!engine->synth)
         return false;
+    // Tried before FluidSynth's own loader, which is left only what this one would not open.
+    fluid_sfloader_t* loader = new_fluid_defsfloader(engine->settings);
+    if (loader) {
+        fluid_sfloader_set_callbacks(loader, openSoundFont, readSoundFont, seekSoundFont,
+                                     tellSoundFont, closeSoundFont);
+        fluid_synth_add_sfloader(engine->synth, loader);
+    }
 
     // The audio output first: without one the SoundFont need not be loaded at all.
     QStringList tried;
@@ -446,8 +532,7 @@ bool FluidSynthPlayer::loadNextSoundFont(Engine& engine)
         if (path.isEmpty() || engine.soundFonts.contains(path))
             continue;
         const QByteArray encoded = QFile::encodeName(path);
-        // Only real SoundFonts go to the loaders; others make them complain on stderr.
-        const int font = fluid_is_soundfont(encoded.constData())
+        const int font = isSoundFont(path)
                              ? fluid_synth_sfload(engine.synth, encoded.constData(), 1)
                              : FLUID_FAILED;
         if (font != FLUID_FAILED) {

@@ -93,7 +93,8 @@ private:
     struct Engine;
     struct Playing;
 
-    void fail(int code);
+    [[noreturn]] void fail(int code);
+    void start();
     bool startEngine();
     bool loadNextSoundFont(Engine& engine);
     void loadPresetsFor(const QByteArray& midi);

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QLibrary>
 
+#include <new>
+
 LazyMidiPlayer::LazyMidiPlayer(const QString& modulePath)
     : modulePath(modulePath.isEmpty()
                      ? QCoreApplication::applicationDirPath() + QStringLiteral("/libglimmet_synth.so")
@@ -46,7 +48,14 @@ void LazyMidiPlayer::setFileName(const QString& fileName)
 
 void LazyMidiPlayer::open()
 {
-    if (!load()) {
+    bool loadedNow = false;
+    try {
+        loadedNow = load();
+    } catch (const std::bad_alloc&) {
+        code = OutOfMemory;
+        throw MidiPlayerError(errorText().toStdString());
+    }
+    if (!loadedNow) {
         code = NoOutputDevice;
         throw MidiPlayerError(errorText().toStdString());
     }
@@ -80,6 +89,8 @@ QString LazyMidiPlayer::errorText() const
         return QStringLiteral("The command completed successfully.");
     case NoOutputDevice:
         return QStringLiteral("There is no MIDI output: the synthesizer could not be loaded.");
+    case OutOfMemory:
+        return QStringLiteral("There is not enough memory to load the synthesizer.");
     default:
         return QStringLiteral("Unknown error code");
     }

@@ -15,7 +15,8 @@ public:
 // main window) owns the player; tests use a fake.
 //
 // Every command records its result in error(): 0 for success, a non-zero code otherwise, and the
-// code stays until the next command replaces it. Reports of a play (it reached its end, was
+// code stays until the next command replaces it. Running out of memory is a failure like any
+// other: recorded, and raised as MidiPlayerError. Reports of a play (it reached its end, was
 // interrupted or failed) arrive later on the user-interface thread; the player then asks the
 // device for its mode, which records 0 while a device is open and NotOpen otherwise. That mode
 // query is the only way a failure code gives way to 0 without a new command.
@@ -29,6 +30,7 @@ public:
         CannotOpenFile = 2,   // the file is missing or cannot be read
         NotMidiFile = 3,      // the file is not a standard MIDI file
         DeviceFailed = 4,     // the synthesizer refused a command
+        OutOfMemory = 5,      // the memory ran out while a command was carried out
         NoOutputDevice = 343,
     };
 

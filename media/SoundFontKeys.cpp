@@ -1,9 +1,12 @@
 #include "SoundFontKeys.h"
 
+#include "RegularFile.h"
+
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <optional>
+#include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -143,24 +146,32 @@ std::map<MidiPreset, MidiKeys> soundFontKeys(const unsigned char* pdta, std::siz
 
 std::map<MidiPreset, MidiKeys> soundFontKeys(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    // Opened as every file the game reads: a regular file only, and without waiting.
+    const int fd = RegularFile::openDescriptor(path.c_str(), RegularFile::Access::Read);
+    if (fd < 0)
+        return {};
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     unsigned char riff[12];
-    if (!file.read(reinterpret_cast<char*>(riff), sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0
+    if (::pread(fd, riff, sizeof riff, 0) != ssize_t(sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0
         || std::memcmp(riff + 8, "sfbk", 4) != 0)
         return {};
     // The three lists of the file, the sample data among them, are stepped over to "pdta".
+    off_t at = sizeof riff;
     unsigned char header[12];
-    while (file.read(reinterpret_cast<char*>(header), sizeof header)) {
+    while (::pread(fd, header, sizeof header, at) == ssize_t(sizeof header)) {
         const std::uint32_t length = u32(header + 4);
         if (std::memcmp(header, "LIST", 4) == 0 && std::memcmp(header + 8, "pdta", 4) == 0) {
             if (length < 4 || length > LargestPresetData)
                 return {};
             std::vector<unsigned char> pdta(length - 4);
-            file.read(reinterpret_cast<char*>(pdta.data()), std::streamsize(pdta.size()));
-            return soundFontKeys(pdta.data(), std::size_t(file.gcount()));
+            const ssize_t got = ::pread(fd, pdta.data(), pdta.size(), at + off_t(sizeof header));
+            return soundFontKeys(pdta.data(), got > 0 ? std::size_t(got) : 0);
         }
-        // Back over the list's kind, then past the chunk and its pad byte.
-        file.seekg(std::streamoff(length) - 4 + (length & 1), std::ios::cur);
+        // Past the chunk and its pad byte.
+        at += 8 + off_t(length) + (length & 1);
     }
     return {};
 }

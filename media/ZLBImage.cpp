@@ -42,13 +42,18 @@ QImage keyOut(const QImage& picture)
     return keyed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// The pixels that are not of the transparent colour: what a transparent picture shows. Far
-// smaller than a keyed copy of the picture, and the picture drawn through it is the same.
-QRegion shownArea(const QImage& picture)
+// The pixels that are not of the transparent colour within `size` from the top-left corner:
+// what a transparent picture shows of itself in a control of that size. Only that part is looked
+// at, so the area (a rectangle for every run of shown pixels) is bounded by the control whatever
+// the picture: a large checkerboard would otherwise cost hundreds of megabytes of rectangles.
+QRegion shownAreaWithin(const QImage& picture, const QSize& size)
 {
+    const QRect part = picture.rect().intersected(QRect(QPoint(0, 0), size));
+    if (part.isEmpty())
+        return {};
     // Keyed as keyOut keys, by colour alone: a true-colour pixel's top byte is always 0xff.
     // Qt's mask "in" the key colour, made a bitmap, leaves the key's pixels out of the region.
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb = picture.copy(part).convertToFormat(QImage::Format_RGB32);
     return QRegion(QBitmap::fromImage(
         rgb.createMaskFromColor(keyColour(picture) | 0xff000000, Qt::MaskInColor)));
 }
@@ -122,6 +127,16 @@ QSize TZLBImage::sizeHint() const
     return picture_.isNull() ? QWidget::sizeHint() : picture_.size();
 }
 
+QRegion TZLBImage::shownArea() const
+{
+    // Worked out again when the control has changed its size.
+    if (!shownArea_ || shownAreaSize_ != size()) {
+        shownArea_ = shownAreaWithin(picture_, size());
+        shownAreaSize_ = size();
+    }
+    return *shownArea_;
+}
+
 void TZLBImage::pictureChanged()
 {
     shownArea_.reset();
@@ -137,11 +152,8 @@ void TZLBImage::paintEvent(QPaintEvent*)
     if (!stretch_) {
         // One picture pixel per layout pixel; on a high-density screen the pixels are repeated,
         // not blurred.
-        if (transparent_) {
-            if (!shownArea_)
-                shownArea_ = shownArea(picture_);
-            painter.setClipRegion(*shownArea_);
-        }
+        if (transparent_)
+            painter.setClipRegion(shownArea());
         painter.drawImage(QPoint(0, 0), picture_);
         return;
     }

@@ -56,6 +56,10 @@ public:
 
     QSize sizeHint() const override;
 
+    // Where a transparent picture at its natural size shows: the pixels not of the transparent
+    // colour, within the control.
+    QRegion shownArea() const;
+
 signals:
     void clicked();
 
@@ -68,7 +72,9 @@ private:
     void pictureChanged();
 
     QImage picture_;
-    std::optional<QRegion> shownArea_;  // where a transparent picture shows, made when first needed
+    // Made when first needed, for the control's size then.
+    mutable std::optional<QRegion> shownArea_;
+    mutable QSize shownAreaSize_;
     QPixmap scaled_;      // the stretched picture at the screen's resolution
     QString loadPicture_;
     TCompressionLevel compressionLevel_ = clDefault;

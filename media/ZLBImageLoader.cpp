@@ -1,6 +1,7 @@
 #include "ZLBImageLoader.h"
 
 #include "GlimmetError.h"
+#include "RegularFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -91,6 +92,77 @@ quint16 readU16(QByteArrayView data, qsizetype at)
     return quint16(p[0] | p[1] << 8);
 }
 
+// Where Qt's reader starts on run-length pixel data: after the colour table that follows the
+// headers, or at the file header's pixel offset when that lies further on.
+qint64 runLengthStart(QByteArrayView data, qint64 infoSize, quint32 coloursUsed, int bitCount)
+{
+    const qint64 colours = coloursUsed ? coloursUsed : 1 << bitCount;
+    const qint64 tableEnd = 14 + infoSize + colours * 4;
+    const qint32 pixelOffset = qint32(readU32(data, 10));
+    return pixelOffset >= 0 && pixelOffset > tableEnd ? pixelOffset : tableEnd;
+}
+
+// Qt's reader leaves every pixel that run-length data does not reach as the memory held it: data
+// cut short, a row or the picture ended early, a jump over pixels (a "delta"). So the data must
+// give every pixel of every row, exactly: a row ended early, the data ending before the last
+// pixel or a jump is "Stream read error"; a run going past the end of its row, which that reader
+// writes into the row before, is "Bitmap image is not valid". Whatever follows the last row is
+// not looked at.
+void requireCompleteRunLengthData(QByteArrayView data, qint64 start, qint64 width, qint64 rows,
+                                  int bitCount)
+{
+    const qint64 size = data.size();
+    const auto* bytes = reinterpret_cast<const uchar*>(data.data());
+    qint64 at = start;
+    qint64 x = 0;
+    qint64 y = 0;
+    const auto pixels = [&](qint64 count) {
+        if (x + count > width)
+            fail(NotABitmap);
+        x += count;
+    };
+    const auto lastRowFull = [&] { return y == rows - 1 && x == width; };
+    while (y < rows) {
+        // The data may end once the last row is full, even inside an escape (the reader stops
+        // there too), but not inside a run, whose value the reader would make up.
+        if (at >= size || (at + 1 == size && bytes[at] == 0)) {
+            if (lastRowFull())
+                return;
+            fail(ShortData);
+        }
+        if (at + 1 == size)
+            fail(x == width ? NotABitmap : ShortData);
+        const uchar count = bytes[at];
+        const uchar code = bytes[at + 1];
+        at += 2;
+        if (count > 0) {
+            pixels(count);  // one value (two for 4 bits) repeated
+            continue;
+        }
+        switch (code) {
+        case 0:  // end of the row
+            if (x != width)
+                fail(ShortData);
+            x = 0;
+            ++y;
+            break;
+        case 1:  // end of the picture
+            if (!lastRowFull())
+                fail(ShortData);
+            return;
+        case 2:  // a jump over pixels
+            fail(ShortData);
+        default: {  // `code` pixels given one by one, in a run of bytes of even length
+            const qint64 runBytes = bitCount == 8 ? code : (code + 1) / 2;
+            if (at + runBytes > size)
+                fail(ShortData);
+            pixels(code);
+            at += runBytes + (runBytes & 1);
+        }
+        }
+    }
+}
+
 // Qt's bitmap reader accepts a file whose pixel rows are cut short and leaves the missing rows
 // undefined, so the size the headers promise is checked here first. The headers are read the
 // way that reader reads them; fields it would refuse are left for it to refuse.
@@ -146,8 +218,16 @@ void requireCompleteBitmap(QByteArrayView data)
     }
     need(tableEnd);
 
+    constexpr quint32 BI_RLE8 = 1;
+    constexpr quint32 BI_RLE4 = 2;
+    if (windowsHeader && ((compression == BI_RLE8 && bitCount == 8)
+                          || (compression == BI_RLE4 && bitCount == 4))) {
+        requireCompleteRunLengthData(data, runLengthStart(data, infoSize, coloursUsed, bitCount),
+                                     width, height < 0 ? -height : height, bitCount);
+        return;
+    }
     if (compression != BI_RGB && compression != BI_BITFIELDS)
-        return; // run-length data has no size known in advance
+        return; // Qt's reader refuses it
 
     const qint64 pixelStart = std::max(tableEnd, pixelOffset);
     const qint64 rowBytes = (width * bitCount + 31) / 32 * 4;
@@ -405,6 +485,9 @@ QImage decodeBitmap(QByteArrayView data)
 {
     if (data.isEmpty())
         return {};
+    // A file header cut short is short data, however little of "BM" there is.
+    if (data.size() < 14 && QByteArrayView("BM").startsWith(data.first(std::min<qsizetype>(data.size(), 2))))
+        fail(ShortData);
     if (data.size() < 14 || data[0] != 'B' || data[1] != 'M')
         fail(NotABitmap);
     requireCompleteBitmap(data);
@@ -428,11 +511,17 @@ bool isPlainBitmapName(const QString& fileName)
 
 QImage loadZcb(const QString& fileName, const Pump& pump)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file is a picture file; a FIFO or a device of that name would hold the
+    // start-up or fill the memory.
+    QFile file;
+    if (!RegularFile::open(file, fileName))
         fail("Cannot open file " + fileName.toStdString());
-    if (isPlainBitmapName(fileName))
+    if (isPlainBitmapName(fileName)) {
+        // Bounded as an inflated picture is.
+        if (file.size() > MaxInflatedSize)
+            fail(NotABitmap);
         return decodeBitmap(file.readAll());
+    }
     PictureStream picture;
     inflateRequests(file, pump, nullptr, picture);
     return picture.finish();

@@ -1,17 +1,28 @@
 #include "SettingsFile.h"
 
 #include "Cp1250.h"
-#include "SettingsFileTesting.h"
+#include "RegularFile.h"
 
 #include <QByteArrayView>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdint>
-#include <utility>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -19,21 +30,7 @@ constexpr int kNameOffset = 38;
 constexpr int kNameFieldSize = 21;
 constexpr int kMaxNameLength = kNameFieldSize - 1;
 
-// Where each field lies, in file order; the save writes them one by one.
-struct FieldSpan {
-    int offset;
-    int size;
-};
-constexpr std::array<FieldSpan, 12> kFields = {{
-    {0, 4}, {4, 4}, {8, 4}, {12, 4}, {16, 4},  // the five keys
-    {20, 4}, {24, 4}, {28, 4},                 // Difficulty, ColorCount, ColumnCount
-    {32, 1}, {33, 1},                          // ClassicMode, ExtendedPieces
-    {34, 4},                                   // BestScore
-    {kNameOffset, kNameFieldSize},             // BestName
-}};
-
-SettingsFileTesting::WriteHook writeHook;
-
+constexpr int kScoreOffset = 34;
 void appendInt(QByteArray& record, std::int32_t value)
 {
     const auto u = static_cast<std::uint32_t>(value);
@@ -132,47 +129,239 @@ void decodeSettings(Settings& s, const QByteArray& bytes)
 
 LoadResult LoadSettings(Settings& s, const QString& path)
 {
-    // Opened for writing too, as the game always has: a read-only file counts as missing.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+    // Opened for writing too, as the game always has: a read-only file counts as missing, and
+    // so does anything that is not a regular file.
+    QFile file;
+    if (!RegularFile::open(file, path, RegularFile::Access::ReadWrite))
         return LoadResult::NotOpened;
     decodeSettings(s, file.read(kSettingsRecordSize));
     return LoadResult::Loaded;
 }
 
-bool SaveSettings(const Settings& s, const QString& path)
+namespace {
+
+// A descriptor that is closed when it goes out of scope (a close nobody checks).
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    void reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+    // Closes it now and tells whether the close succeeded: on some file systems the last
+    // write error shows only here.
+    bool close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// The new record is written to a file of this name beside the stored one, then renamed over it.
+QByteArray newFilePrefix(const QByteArray& name)
 {
-    // The new file is renamed over the old one, and a rename needs rights on the folder only.
-    // So a file the player made read-only is tried for writing first and left alone if it
-    // refuses.
-    if (QFileInfo::exists(path)) {
-        QFile existing(path);
-        if (!existing.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-            return false;
-    }
-
-    // QSaveFile writes a file beside the target, syncs it to the disk on commit and renames it
-    // over the target; on any failure it removes its file. Writing in place when the folder
-    // refuses a new file would give up that safety, so then nothing is saved.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-
-    const QByteArray record = encodeSettings(s);
-    for (const FieldSpan& field : kFields) {
-        bool written = file.write(record.constData() + field.offset, field.size) == field.size;
-        if (written && writeHook)
-            written = file.flush() && writeHook(field.offset + field.size);
-        if (!written) {
-            file.cancelWriting();
-            return false;  // the destructor throws the unfinished file away
-        }
-    }
-    return file.commit();
+    return "." + name + ".new-";
 }
 
-void SettingsFileTesting::setWriteHook(WriteHook hook)
+bool isNewFileName(const char* entry, const QByteArray& prefix)
 {
-    writeHook = std::move(hook);
+    const qsizetype length = qsizetype(std::strlen(entry));
+    return length == prefix.size() + 6 && std::strncmp(entry, prefix.constData(), prefix.size()) == 0;
+}
+
+// The stored file's place: the folder and the name the rename goes to. A symbolic link is
+// followed, so a player may keep the record elsewhere; what it leads to must be a regular file
+// (or nothing yet, for a name that is not a link). Anything else is left alone.
+bool resolveTarget(const QString& path, QByteArray& folder, QByteArray& name)
+{
+    QByteArray target = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(target.constData(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            char resolved[PATH_MAX];
+            if (!::realpath(target.constData(), resolved))
+                return false;  // a link to nothing, or a loop
+            target = resolved;
+            if (::stat(target.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+                return false;
+        } else if (!S_ISREG(st.st_mode)) {
+            return false;
+        }
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    const QFileInfo info(QFile::decodeName(target));
+    folder = QFile::encodeName(info.path());
+    name = QFile::encodeName(info.fileName());
+    return !name.isEmpty();
+}
+
+// Another copy of the game may be saving into the same folder: the folder itself is locked for
+// the few milliseconds a save takes, so the two saves follow one another and the second sees
+// the first one's record. A copy that holds the lock for seconds (stopped in a debugger) is not
+// waited for any longer; the save goes on without it, still whole, only unmerged.
+bool lockFolder(int folder)
+{
+    using namespace std::chrono;
+    const auto end = steady_clock::now() + seconds(2);
+    for (;;) {
+        if (::flock(folder, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;  // a file system without locks
+        if (steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+}
+
+// New files left behind by a save that never finished (the game killed half-way, the power
+// gone). Only under the lock: then no other copy is writing one.
+void removeUnfinishedFiles(int folder, const QByteArray& prefix)
+{
+    const int listing = ::dup(folder);
+    if (listing < 0)
+        return;
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return;
+    }
+    ::rewinddir(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        if (isNewFileName(entry->d_name, prefix)
+            && ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+bool writeAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Gives the new file the owner, group and mode of the file it replaces, or of the player when
+// it cannot: a player who may write a file of root's (a group's or everyone's write bit) gets a
+// file of their own that they may read and write, not one they would lose at the next save. A
+// file made anew by root in another user's folder is that user's, like the folder.
+bool takeOwnership(int fd, const struct stat* replaced, const struct stat& folder)
+{
+    mode_t mode;
+    if (replaced) {
+        const bool kept = ::fchown(fd, replaced->st_uid, replaced->st_gid) == 0;
+        if (!kept) {
+            // At least the group, when the player is one of it.
+            [[maybe_unused]] const int group = ::fchown(fd, uid_t(-1), replaced->st_gid);
+        }
+        mode = kept ? replaced->st_mode & 07777 : (replaced->st_mode & 0777) | 0600;
+    } else {
+        if (::geteuid() == 0 && folder.st_uid != 0
+            && ::fchown(fd, folder.st_uid, folder.st_gid) != 0)
+            return false;
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    return ::fchmod(fd, mode) == 0;
+}
+
+}  // namespace
+
+bool SaveSettings(const Settings& s, const QString& path)
+{
+    QByteArray folderName, name;
+    if (!resolveTarget(path, folderName, name))
+        return false;
+    Descriptor folder(::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat folderStat {};
+    if (!folder.valid() || ::fstat(folder.get(), &folderStat) != 0)
+        return false;
+    const bool locked = lockFolder(folder.get());
+    const QByteArray prefix = newFilePrefix(name);
+    if (locked)
+        removeUnfinishedFiles(folder.get(), prefix);
+
+    QByteArray record = encodeSettings(s);
+
+    // The stored file as it is now, not as it was at the start: another copy may have closed
+    // since. A file that refuses writing (made read-only by the player) is left alone, since a
+    // rename needs rights on the folder only.
+    struct stat stored {};
+    bool replacing = false;
+    {
+        Descriptor old(::openat(folder.get(), name.constData(),
+                                O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+        if (old.valid()) {
+            if (::fstat(old.get(), &stored) != 0 || !S_ISREG(stored.st_mode))
+                return false;
+            replacing = true;
+            // A higher record set by another copy meanwhile is kept with its holder's name,
+            // byte for byte; everything else comes from this copy.
+            char bytes[kSettingsRecordSize];
+            if (::pread(old.get(), bytes, sizeof bytes, 0) == kSettingsRecordSize) {
+                const QByteArray theirs(bytes, kSettingsRecordSize);
+                Settings theirRecord;
+                decodeSettings(theirRecord, theirs);
+                if (theirRecord.BestScore > s.BestScore)
+                    record.replace(kScoreOffset, kSettingsRecordSize - kScoreOffset,
+                                   theirs.mid(kScoreOffset));
+            }
+        } else if (errno != ENOENT) {
+            return false;
+        }
+    }
+
+    // The new record goes to a file of its own, reaches the disk, and only then takes the old
+    // file's name. Every step is checked: a full disk fails the write or the sync, not the
+    // rename, and the old record stays as it was.
+    QByteArray newName;
+    Descriptor written;
+    for (int attempt = 0; attempt < 16 && !written.valid(); ++attempt) {
+        static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        newName = prefix;
+        for (int i = 0; i < 6; ++i)
+            newName += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+        written.reset(::openat(folder.get(), newName.constData(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!written.valid() && errno != EEXIST)
+            return false;
+    }
+    if (!written.valid())
+        return false;
+    const bool complete = takeOwnership(written.get(), replacing ? &stored : nullptr, folderStat)
+                          && writeAll(written.get(), record.constData(), record.size())
+                          && ::fsync(written.get()) == 0 && written.close();
+    if (!complete || ::renameat(folder.get(), newName.constData(), folder.get(), name.constData()) != 0) {
+        written.reset();
+        ::unlinkat(folder.get(), newName.constData(), 0);
+        return false;
+    }
+    // The rename itself reaches the disk with the folder. A file system that cannot sync a
+    // folder has nothing more to do.
+    if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != ENOTSUP)
+        return false;
+    return true;
 }

@@ -21,14 +21,23 @@ inline constexpr int kSettingsRecordSize = 59;
 enum class LoadResult { Loaded, NotOpened };
 
 // Opens the existing file for reading and writing (a missing file is not created) and reads the
-// record into s. When the file cannot be opened so, for whatever reason, nothing in s changes
-// and NotOpened tells the caller to show the rules.
+// record into s. When the file cannot be opened so, for whatever reason (a FIFO, a device or a
+// folder of that name among them), nothing in s changes and NotOpened tells the caller to show
+// the rules.
 LoadResult LoadSettings(Settings& s, const QString& path);
 
 // Writes the whole record. The new record goes to a file beside the old one, reaches the disk,
-// and only then replaces the old file, so a failed save leaves the stored record as it was.
-// An existing file that cannot be opened for writing is left alone. Returns false when nothing
-// was saved; the game says nothing about it.
+// and only then replaces the old file, so a failed save leaves the stored record byte for byte
+// as it was. Returns false when nothing was saved; the game says nothing about it.
+//
+// - Only a regular file is replaced. A symbolic link to one is followed and the file it leads to
+//   is replaced; a link to anything else, or anything else of that name, is left alone.
+// - An existing file that cannot be opened for writing (made read-only) is left alone.
+// - The new file keeps the old one's owner, group and mode where the process may set them, and
+//   is otherwise the player's own, readable and writable by them.
+// - Two copies of the game closing one after the other: the save re-reads the stored file just
+//   before it writes, under a lock on the folder, and a higher record found there (set by the
+//   other copy meanwhile) is kept with its name; the other settings are this copy's.
 bool SaveSettings(const Settings& s, const QString& path);
 
 // The record as it is stored: exactly 59 bytes.

@@ -10,25 +10,36 @@
 # - the engine's landing, move, turn and colour cycle (Google Benchmark);
 # - each picture of the run folder, loaded as the game loads it, against zlib's one-shot inflate.
 #
-#   tools/bench.sh [--quick] [--soak] [--start-up N]
+#   tools/bench.sh [--quick] [--soak] [--start-up N] [--long-play [MINUTES]] [--display :N]
 #
 # --quick takes fewer runs; --soak adds the long soak (100000 landings, every one checked);
-# --start-up N measures only start-up and memory, in N runs of the game and the floor in turn.
+# --start-up N measures only start-up and memory, in N runs of the game and the floor in turn;
+# --long-play measures only the long play: a bot plays game after game in a 5-column well with
+# the music on (30 minutes unless given), and the game's memory and open file descriptors are
+# compared after the first 10 games and at the end.
 # The game runs from a copy of the run folder with its own settings file, on a display of its
-# own; only processes this script started are ended.
+# own (the first free one from :150, or the one --display names); only processes this script
+# started are ended. GLIMMET_JOBS limits the build's parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 quick=0
 soak=0
 startup=0
+longplay=0
+display=
 while [[ $# -gt 0 ]]; do
   case $1 in
     --quick) quick=1 ;;
     --soak) soak=1 ;;
     --start-up) startup=${2:-}; shift
       [[ $startup =~ ^[1-9][0-9]*$ ]] || { echo "--start-up needs a number of runs" >&2; exit 2; } ;;
-    *) echo "usage: tools/bench.sh [--quick] [--soak] [--start-up N]" >&2; exit 2 ;;
+    --long-play) longplay=30
+      if [[ ${2:-} =~ ^[0-9]+([.][0-9]+)?$ ]]; then longplay=$2; shift; fi ;;
+    --display) display=${2:-}; shift
+      [[ $display =~ ^:[0-9]+$ ]] || { echo "--display needs a display such as :110" >&2; exit 2; } ;;
+    *) echo "usage: tools/bench.sh [--quick] [--soak] [--start-up N] [--long-play [MINUTES]] [--display :N]" >&2
+      exit 2 ;;
   esac
   shift
 done
@@ -43,7 +54,7 @@ fi
 
 tools/deps.sh bench
 cmake --preset release >/dev/null
-cmake --build --preset release -j"$(nproc)" --target glimmet glimmet_bench_engine \
+cmake --build --preset release -j"${GLIMMET_JOBS:-$(nproc)}" --target glimmet glimmet_bench_engine \
   glimmet_bench_pictures glimmet_bench_input glimmet_bench_soak glimmet_bench_floor \
   glimmet_bench_desktop >/dev/null
 bin=build-release/bench
@@ -59,23 +70,28 @@ cleanup() {
 trap cleanup EXIT
 
 # The game's folder: a copy of the run folder and the settings file of a first run closed at
-# once (five keys, speed 5, 3 colours, 9 columns, classic, no record), so the rules do not show.
+# once (five keys, speed 5, 3 colours, 9 columns, classic, no record), so the rules do not show;
+# the long play's has 5 columns.
 mkdir -p "$work/game" "$work/xdg"
 chmod 700 "$work/xdg"
 export XDG_RUNTIME_DIR=$work/xdg
 cp -r build-release/run/. "$work/game/"
 rm -f "$work/game/Glimmet.ini"
-printf '\x64\0\0\0\x66\0\0\0\x60\0\0\0\x65\0\0\0\x61\0\0\0\x05\0\0\0\x03\0\0\0\x09\0\0\0\x01\0\0\0\0\0' \
+columns='\x09'
+[[ $longplay != 0 ]] && columns='\x05'
+printf '\x64\0\0\0\x66\0\0\0\x60\0\0\0\x65\0\0\0\x61\0\0\0\x05\0\0\0\x03\0\0\0'"$columns"'\0\0\0\x01\0\0\0\0\0' \
   >"$work/game/Glimmet.ini"
 head -c 21 /dev/zero >>"$work/game/Glimmet.ini"
 [[ $(stat -c %s "$work/game/Glimmet.ini") -eq 59 ]]
 
 # A display of our own.
-for n in $(seq 150 250); do
-  [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-  display=:$n
-  break
-done
+if [[ -z $display ]]; then
+  for n in $(seq 150 250); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    display=:$n
+    break
+  done
+fi
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=$display
@@ -109,6 +125,15 @@ echo "Machine: $(nproc) cores, ${model:-unknown CPU}, $(free -g | awk '/^Mem:/ {
 echo
 echo "| measure | game | reference | ratio | target |"
 echo "|---|---|---|---|---|"
+if [[ $longplay != 0 ]]; then
+  if [[ ${#sound[@]} -eq 0 ]]; then
+    echo "the long play needs PulseAudio for its null sink" >&2
+    exit 1
+  fi
+  "$bin/glimmet_bench_desktop" --game "$work/game" --long-play "$longplay" "${sound[@]}" \
+    --label "5 columns, music into a null sink"
+  exit 0
+fi
 if [[ $startup -gt 0 ]]; then
   if [[ ${#sound[@]} -gt 0 ]]; then
     output=("${sound[@]}") label="sound server"

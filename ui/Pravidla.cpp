@@ -1,6 +1,7 @@
 #include "Pravidla.h"
 
 #include "GlimmetError.h"
+#include "RegularFile.h"
 #include "RtfReader.h"
 #include "ui_Pravidla.h"
 #include "WindowPlacement.h"
@@ -121,10 +122,13 @@ void TRulesForm::keyPressEvent(QKeyEvent* event)
 
 void TRulesForm::loadFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A regular file of a rules text's size, opened without waiting: a FIFO of that name would
+    // hold the first start before any window, a link to an endless device would fill the memory.
+    constexpr qint64 largestRules = qint64(8) << 20;
+    const RegularFile::Contents file = RegularFile::read(path, largestRules);
+    if (file.outcome != RegularFile::Contents::Read)
         throw GlimmetError("Cannot open file " + path.toStdString());
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = file.bytes;
 
     std::unique_ptr<QTextDocument> doc = isRtf(bytes)
                                              ? readRtf(bytes, rulesFont(16), kTextColor)

@@ -3,6 +3,7 @@ add_executable(tst_pictures ${CMAKE_CURRENT_LIST_DIR}/tst_pictures.cpp)
 target_link_libraries(tst_pictures PRIVATE glimmet_pictures Qt6::Test ZLIB::ZLIB)
 target_compile_definitions(tst_pictures PRIVATE
   GLIMMET_RUN_DIR="${GLIMMET_RUN_DIR}"
+  GLIMMET_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   GLIMMET_ARTWORK_DIR="${CMAKE_BINARY_DIR}/artwork")
 add_dependencies(tst_pictures glimmet_artwork_files)
 add_test(NAME media_pictures COMMAND tst_pictures)

@@ -15,9 +15,12 @@
 #include "MusicCues.h"
 #include "Settings.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -206,6 +209,7 @@ private slots:
     void unplayableFiles();
     void noOutputDevice_data();
     void noOutputDevice();
+    void outOfMemoryShownOnce();
     void soundFontSearch_data();
     void soundFontSearch();
     void notesPlayed_data();
@@ -292,6 +296,11 @@ void TestMusicSynth::unplayableFiles_data()
     QTest::newRow("second track missing") << "6.mid" << header + track << int(MidiPlayer::NotMidiFile);
     QTest::newRow("track cut short") << "1.mid" << header + track + track.left(10)
                                      << int(MidiPlayer::NotMidiFile);
+    // Opened the blocking way a FIFO would hold the game for good; a link to an endless device
+    // would be read until the memory ran out; no tune comes near 4 MiB.
+    QTest::newRow("a FIFO") << "fifo" << QByteArray() << int(MidiPlayer::CannotOpenFile);
+    QTest::newRow("a link to /dev/zero") << "zero" << QByteArray() << int(MidiPlayer::CannotOpenFile);
+    QTest::newRow("larger than any tune") << "huge" << header + track << int(MidiPlayer::NotMidiFile);
 }
 
 void TestMusicSynth::unplayableFiles()
@@ -302,10 +311,22 @@ void TestMusicSynth::unplayableFiles()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
-    if (name == "folder")
+    const QByteArray encoded = QFile::encodeName(path);
+    if (name == "folder") {
         QVERIFY(QDir(dir.path()).mkdir(name));
-    else if (!bytes.isNull())
+    } else if (name == "fifo") {
+        QVERIFY(::mkfifo(encoded.constData(), 0644) == 0);
+    } else if (name == "zero") {
+        QVERIFY(::symlink("/dev/zero", encoded.constData()) == 0);
+    } else if (name == "huge") {
         writeFile(path, bytes);
+        QFile grow(path);
+        QVERIFY(grow.open(QIODevice::ReadWrite) && grow.resize((qint64(4) << 20) + 1));
+    } else if (!bytes.isNull()) {
+        writeFile(path, bytes);
+    }
+    ::alarm(10);
+    const auto noAlarm = qScopeGuard([] { ::alarm(0); });
 
     FluidSynthPlayer player;
     player.setFileName(path);
@@ -356,6 +377,27 @@ void TestMusicSynth::noOutputDevice()
     QVERIFY(!player.isOpen());
     QCOMPARE(boxes, QStringList());
     QVERIFY(!player.errorText().isEmpty());
+}
+
+void TestMusicSynth::outOfMemoryShownOnce()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer's allocator ends the process instead of failing an allocation");
+#endif
+    // Tune 1 is 3 MiB, a size a tune may have, in a process that has no 3 MiB to spare: the
+    // failure is shown once like any other, and the cues are silent after it.
+    QTemporaryDir dir;
+    QFile tune(dir.filePath("1.mid"));
+    QVERIFY(tune.open(QIODevice::WriteOnly) && tune.resize(qint64(3) << 20));
+    tune.close();
+    QProcess probe;
+    probe.start(MUSIC_MEMORY_PROBE, {dir.path()});
+    QVERIFY(probe.waitForFinished(20000));
+    QCOMPARE(probe.exitCode(), 0);
+    const QString output = QString::fromLocal8Bit(probe.readAllStandardOutput());
+    QCOMPARE(output, QStringLiteral("box There is not enough memory to play %1.\ncode %2\n")
+                         .arg(QDir::toNativeSeparators(dir.filePath("1.mid")))
+                         .arg(int(MidiPlayer::OutOfMemory)));
 }
 
 void TestMusicSynth::soundFontSearch_data()

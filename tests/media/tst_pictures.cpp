@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +24,8 @@
 
 #include <cmath>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -184,6 +187,47 @@ QByteArray handMadeTrueColour(int width, int height, bool topDown, int gap, qint
     return bytes;
 }
 
+// A run-length bitmap (8 or 4 bits a pixel) of width x height with a colour table of `colours`
+// entries and `pixels` as its run-length data, given in hex as the file stores it.
+QByteArray runLengthBitmap(int bits, int width, int height, const char* pixels, int colours = 16)
+{
+    const QByteArray data = QByteArray::fromHex(pixels);
+    const int pixelStart = 14 + 40 + colours * 4;
+    QByteArray bytes(pixelStart, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    putU32(bytes, 10, quint32(pixelStart));
+    putU32(bytes, 14, 40);
+    putU32(bytes, 18, quint32(width));
+    putU32(bytes, 22, quint32(height));
+    bytes[26] = 1;
+    bytes[28] = char(bits);
+    bytes[30] = bits == 8 ? 1 : 2;
+    putU32(bytes, 34, quint32(data.size()));
+    putU32(bytes, 46, quint32(colours));
+    for (int i = 0; i < colours; ++i) {
+        bytes[14 + 40 + i * 4] = char(i * 15);
+        bytes[14 + 40 + i * 4 + 1] = char(255 - i * 15);
+        bytes[14 + 40 + i * 4 + 2] = char(i * 7);
+    }
+    bytes += data;
+    putU32(bytes, 2, quint32(bytes.size()));
+    return bytes;
+}
+
+// The colour indices of a picture, row by row from the top, as digits.
+QByteArray indicesOf(const QImage& image)
+{
+    QByteArray out;
+    for (int y = 0; y < image.height(); ++y) {
+        if (y)
+            out += ' ';
+        for (int x = 0; x < image.width(); ++x)
+            out += char(image.pixelIndex(x, y) < 10 ? '0' + image.pixelIndex(x, y) : '?');
+    }
+    return out;
+}
+
 } // namespace
 
 class TestPictures : public QObject {
@@ -197,6 +241,10 @@ private slots:
     void loadsPicture();
     void refusesDamagedFile_data();
     void refusesDamagedFile();
+    void refusesWhatIsNotARegularFile_data();
+    void refusesWhatIsNotARegularFile();
+    void runLengthData_data();
+    void runLengthData();
     void givesEmptyPicture_data();
     void givesEmptyPicture();
     void inflatedSizeBound();
@@ -209,6 +257,7 @@ private slots:
     void drawsPicture();
     void transparentPictureShowsEveryOtherPixel_data();
     void transparentPictureShowsEveryOtherPixel();
+    void shownAreaBoundedByTheControl();
     void loadPictureProperty();
     void generatedPictures_data();
     void generatedPictures();
@@ -307,8 +356,13 @@ void TestPictures::refusesDamagedFile_data()
     QTest::newRow("not a bitmap")
         << "Start.zcb" << zlibCompress(QByteArray("Glimmet, no picture at all").repeated(20), 6)
         << "Bitmap image is not valid";
-    QTest::newRow("shorter than a file header")
-        << "Start.zcb" << zlibCompress("BM\x10\0\0\0\0\0", 6) << "Bitmap image is not valid";
+    // A file header cut short is short data, from its first byte on.
+    const QByteArray header = truecolourBitmap_.left(13);
+    for (int length = 1; length <= 13; ++length)
+        QTest::addRow("%d inflated bytes of a file header", length)
+            << "Start.zcb" << zlibCompress(header.left(length), 6) << "Stream read error";
+    QTest::newRow("shorter than a file header, not a bitmap")
+        << "Start.zcb" << zlibCompress("XY\x10\0\0\0\0\0", 6) << "Bitmap image is not valid";
     QByteArray zeroWidth = truecolourBitmap_;
     zeroWidth[18] = zeroWidth[19] = zeroWidth[20] = zeroWidth[21] = 0;
     QTest::newRow("zero width") << "Start.zcb" << zlibCompress(zeroWidth, 6)
@@ -337,6 +391,132 @@ void TestPictures::refusesDamagedFile()
     if (!content.isNull())
         writeFile(name, content);
     QCOMPARE(errorOf([&] { ZcbLoader::loadZcb(name, {}); }), message);
+}
+
+void TestPictures::refusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+
+    for (const char* name : {"Start.zcb", "Start.bmp"}) {
+        for (const char* kind : {"FIFO", "link to a FIFO", "link to /dev/zero", "folder"})
+            QTest::addRow("%s as %s", kind, name) << kind << name
+                                                 << QStringLiteral("Cannot open file %1").arg(name);
+    }
+    // Far larger than any picture: refused without being read.
+    QTest::newRow("a plain bitmap of 65 MiB") << "65 MiB" << "Huge.bmp" << "Bitmap image is not valid";
+}
+
+void TestPictures::refusesWhatIsNotARegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+
+    QTemporaryDir here;
+    QVERIFY(here.isValid());
+    const QString path = here.filePath(name);
+    const QByteArray encoded = QFile::encodeName(path);
+    if (kind == "FIFO")
+        QVERIFY(::mkfifo(encoded.constData(), 0644) == 0);
+    else if (kind == "link to a FIFO")
+        QVERIFY(::mkfifo(QFile::encodeName(here.filePath("fifo")).constData(), 0644) == 0
+                && ::symlink("fifo", encoded.constData()) == 0);
+    else if (kind == "link to /dev/zero")
+        QVERIFY(::symlink("/dev/zero", encoded.constData()) == 0);
+    else if (kind == "folder")
+        QVERIFY(QDir(here.path()).mkdir(name));
+    else {
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(65 << 20));
+    }
+
+    // Opened the blocking way, a FIFO would hold the load for good.
+    ::alarm(10);
+    const auto noAlarm = qScopeGuard([] { ::alarm(0); });
+    QCOMPARE(errorOf([&] { ZcbLoader::loadZcb(path, {}); }), message.replace(name, path));
+}
+
+void TestPictures::runLengthData_data()
+{
+    QTest::addColumn<QByteArray>("bitmap");
+    QTest::addColumn<QByteArray>("indices"); // rows from the top; empty when it must fail
+    QTest::addColumn<QString>("message");
+
+    // 4 x 3, 8 bits: the rows are stored from the bottom up.
+    const char* rows8 = "0401 0000 02020203 0000 0004 01020300 0000 0001";
+    const QByteArray picture8 = "1230 2233 1111";
+    QTest::newRow("8 bits") << runLengthBitmap(8, 4, 3, rows8) << picture8 << QString();
+    QTest::newRow("8 bits, last row ended by the end of the picture")
+        << runLengthBitmap(8, 4, 3, "0401 0000 02020203 0000 0004 01020300 0001") << picture8
+        << QString();
+    QTest::newRow("8 bits, data ending after the last pixel")
+        << runLengthBitmap(8, 4, 3, "0401 0000 02020203 0000 0004 01020300") << picture8
+        << QString();
+    QTest::newRow("8 bits, an odd run given pixel by pixel")
+        << runLengthBitmap(8, 4, 3, "0401 0000 02020203 0000 0003 010203 00 0100 0000")
+        << picture8 << QString();
+    QTest::newRow("8 bits, cut short in a row")
+        << runLengthBitmap(8, 4, 3, "0401 0000 0202") << QByteArray() << "Stream read error";
+    QTest::newRow("8 bits, cut short before a run's value")
+        << runLengthBitmap(8, 4, 3, "0401 0000 02") << QByteArray() << "Stream read error";
+    QTest::newRow("8 bits, cut short in pixels given one by one")
+        << runLengthBitmap(8, 4, 3, "0401 0000 02020203 0000 0004 0102") << QByteArray()
+        << "Stream read error";
+    QTest::newRow("8 bits, nothing after the colour table")
+        << runLengthBitmap(8, 4, 3, "") << QByteArray() << "Stream read error";
+    QTest::newRow("8 bits, a row ended early")
+        << runLengthBitmap(8, 4, 3, "0401 0000 0202 0000 0004 01020300 0000 0401 0000")
+        << QByteArray() << "Stream read error";
+    QTest::newRow("8 bits, the picture ended early")
+        << runLengthBitmap(8, 4, 3, "0401 0000 0001") << QByteArray() << "Stream read error";
+    QTest::newRow("8 bits, a jump over pixels")
+        << runLengthBitmap(8, 4, 3, "0401 0000 0202 0002 0201 0000 0401 0000") << QByteArray()
+        << "Stream read error";
+    QTest::newRow("8 bits, a run past the end of its row")
+        << runLengthBitmap(8, 4, 3, "0401 0000 0502 0000 0401 0000") << QByteArray()
+        << "Bitmap image is not valid";
+
+    // 5 x 2, 4 bits: a run repeats two values, pixels one by one come two in a byte.
+    const QByteArray picture4 = "34567 12121";
+    QTest::newRow("4 bits") << runLengthBitmap(4, 5, 2, "0512 0000 0005 345670 00 0000 0001")
+                            << picture4 << QString();
+    QTest::newRow("4 bits, cut short in pixels given one by one")
+        << runLengthBitmap(4, 5, 2, "0512 0000 0005 3456") << QByteArray() << "Stream read error";
+    QTest::newRow("4 bits, the picture ended early")
+        << runLengthBitmap(4, 5, 2, "0512 0001") << QByteArray() << "Stream read error";
+    QTest::newRow("4 bits, a jump over pixels")
+        << runLengthBitmap(4, 5, 2, "0512 0000 0002 0300 0212 0000") << QByteArray()
+        << "Stream read error";
+
+    // The bytes the fuzz target found: pixels that depended on the memory Qt's reader was given.
+    QFile found(QStringLiteral(GLIMMET_SOURCE_DIR) + "/fuzz/regressions/bitmap/rle8-undefined-pixels");
+    if (!found.open(QIODevice::ReadOnly))
+        qFatal("the fuzz regression is missing");
+    QTest::newRow("found by the fuzz target") << found.readAll() << QByteArray()
+                                              << "Stream read error";
+}
+
+void TestPictures::runLengthData()
+{
+    QFETCH(QByteArray, bitmap);
+    QFETCH(QByteArray, indices);
+    QFETCH(QString, message);
+
+    // From memory, as a ".bmp" file is, and inflated, as a ".zcb" file is.
+    writeFile("Start.zcb", zlibCompress(bitmap, 6));
+    for (const bool inflated : {false, true}) {
+        QImage image;
+        const QString error = errorOf([&] {
+            image = inflated ? ZcbLoader::loadZcb("Start.zcb", {}) : ZcbLoader::decodeBitmap(bitmap);
+        });
+        QCOMPARE(error, message);
+        if (!indices.isEmpty()) {
+            QCOMPARE(image.format(), QImage::Format_Indexed8);
+            QCOMPARE(indicesOf(image), indices);
+        }
+    }
 }
 
 void TestPictures::givesEmptyPicture_data()
@@ -530,6 +710,36 @@ void TestPictures::transparentPictureShowsEveryOtherPixel()
         }
         image.update();
     }
+}
+
+void TestPictures::shownAreaBoundedByTheControl()
+{
+    // A checkerboard is the worst picture for the shown area, one rectangle a pixel. Only what
+    // lies within the control is looked at: the area stays as small as the control allows.
+    QImage board(3000, 3000, QImage::Format_Indexed8);
+    board.setColorCount(2);
+    board.setColor(0, qRgb(255, 255, 255));
+    board.setColor(1, qRgb(200, 0, 0));
+    for (int y = 0; y < board.height(); ++y) {
+        uchar* line = board.scanLine(y);
+        for (int x = 0; x < board.width(); ++x)
+            line[x] = uchar((x + y) & 1);
+    }
+    TZLBImage image;
+    image.resize(60, 40);
+    image.setTransparent(true);
+    image.setPicture(board);
+    QRegion shown = image.shownArea();
+    QCOMPARE(shown.boundingRect(), QRect(0, 0, 60, 40));
+    QCOMPARE(shown.rectCount(), 60 * 40 / 2);
+    // The bottom-left pixel, red, is the transparent colour.
+    QVERIFY(shown.contains(QPoint(0, 0)) && !shown.contains(QPoint(1, 0)));
+
+    // Made again for a larger control.
+    image.resize(100, 80);
+    shown = image.shownArea();
+    QCOMPARE(shown.boundingRect(), QRect(0, 0, 100, 80));
+    QCOMPARE(shown.rectCount(), 100 * 80 / 2);
 }
 
 void TestPictures::drawsPicture_data()

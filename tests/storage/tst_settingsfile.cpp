@@ -1,10 +1,9 @@
 // The settings and record file: the exact 59 bytes of a record, the rules for files shorter and
-// longer than a record, the record name in Windows-1250, and the promises of the writer: a save
-// that fails half-way leaves the stored record whole, and a file the player made read-only is
-// neither read nor replaced (checked as an ordinary user, since permission bits do not stop root).
+// longer than a record, the record name in Windows-1250, and a file the player made read-only,
+// neither read nor replaced (checked as an ordinary user, since permission bits do not stop
+// root). The save against real failures is tst_settingssave's.
 
 #include "SettingsFile.h"
-#include "SettingsFileTesting.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,9 +113,6 @@ private slots:
     void bytesAfterNameKept();
     void notOpened_data();
     void notOpened();
-    void saveKeepsFileMode();
-    void failedSave_data();
-    void failedSave();
     void permissionRules_data();
     void permissionRules();
 
@@ -125,10 +121,9 @@ private:
     QString iniPath() const { return m_dir.filePath("Glimmet.ini"); }
 };
 
-// Every case starts from an empty folder and without a write hook.
+// Every case starts from an empty folder.
 void TestSettingsFile::cleanup()
 {
-    SettingsFileTesting::setWriteHook({});
     QFile::remove(iniPath());
 }
 
@@ -446,69 +441,6 @@ void TestSettingsFile::notOpened()
     QCOMPARE(SaveSettings(s, iniPath()), !folder);
 }
 
-void TestSettingsFile::saveKeepsFileMode()
-{
-    QVERIFY(writeAll(iniPath(), kDistinctRecord));
-    QVERIFY(QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner |
-                                                 QFile::ReadGroup));
-    QVERIFY(SaveSettings(startupSettings(), iniPath()));
-    QCOMPARE(readAll(iniPath()), encodeSettings(startupSettings()));
-    QCOMPARE(modeOf(iniPath()), 0640);
-}
-
-void TestSettingsFile::failedSave_data()
-{
-    QTest::addColumn<bool>("existing");
-    QTest::addColumn<int>("failAfter");  // record bytes written when the write fails; -1: never
-
-    QTest::newRow("after the first field") << true << 4;
-    QTest::newRow("half-way") << true << 32;
-    QTest::newRow("after the last field") << true << 59;
-    QTest::newRow("half-way, no old file") << false << 32;
-    QTest::newRow("no failure") << true << -1;
-}
-
-void TestSettingsFile::failedSave()
-{
-    QFETCH(bool, existing);
-    QFETCH(int, failAfter);
-
-    if (existing)
-        QVERIFY(writeAll(iniPath(), kDistinctRecord));
-
-    QList<qint64> seen;
-    bool oldIntactMidWrite = false;
-    SettingsFileTesting::setWriteHook([&](qint64 written) {
-        seen.append(written);
-        if (failAfter < 0 || written < failAfter)
-            return true;
-        // Half a record is on its way to the disk: the stored file must still be the old one.
-        oldIntactMidWrite = existing ? readAll(iniPath()) == kDistinctRecord
-                                     : !QFileInfo::exists(iniPath());
-        return false;
-    });
-
-    const bool saved = SaveSettings(startupSettings(), iniPath());
-    SettingsFileTesting::setWriteHook({});
-
-    if (failAfter < 0) {
-        QVERIFY(saved);
-        QCOMPARE(seen, (QList<qint64>{4, 8, 12, 16, 20, 24, 28, 32, 33, 34, 38, 59}));
-        QCOMPARE(readAll(iniPath()), encodeSettings(startupSettings()));
-        QCOMPARE(entries(m_dir.path()), QStringList{"Glimmet.ini"});
-        return;
-    }
-    QVERIFY(!saved);
-    QCOMPARE(seen.last(), qint64(failAfter));
-    QVERIFY(oldIntactMidWrite);
-    if (existing) {
-        QCOMPARE(readAll(iniPath()).toHex(' '), kDistinctRecord.toHex(' '));
-        QCOMPARE(entries(m_dir.path()), QStringList{"Glimmet.ini"});
-    } else {
-        QCOMPARE(entries(m_dir.path()), QStringList());
-    }
-}
-
 void TestSettingsFile::permissionRules_data()
 {
     QTest::addColumn<int>("folderMode");
@@ -595,7 +527,7 @@ void TestSettingsFile::permissionRules()
     const Run save = runProbe({"save", ini});
     QCOMPARE(save.exitCode, saves ? 0 : 3);
     Settings probeSaved = startupSettings();
-    probeSaved.BestScore = 4242;
+    probeSaved.BestScore = 654321;
     probeSaved.BestName = "Probe";
 
     QVERIFY(::chmod(folderName.constData(), 0755) == 0);

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Main.h"
+#include "StartupTrace.h"
 
 #include <QIcon>
 #include <QIconEngine>
@@ -11,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
+#include <QWindow>
 #include <QTranslator>
 
 #include <algorithm>
@@ -99,6 +101,7 @@ private:
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    StartupTrace::mark("application made: platform plugin loaded, display connected");
     setApplicationName(QStringLiteral("Glimmet"));
     setDesktopFileName(QStringLiteral("glimmet"));
     setWindowIcon(QIcon(new WindowIconEngine));
@@ -107,10 +110,28 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     auto* qtTexts = new QTranslator(this);
     if (qtTexts->load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qtTexts);
+    StartupTrace::mark("Qt's Czech texts loaded");
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
+    // The first frame: the main window's widgets are painted into its backing store, which is
+    // flushed to the screen before the window's handler of that event returns.
+    if (StartupTrace::enabled() && !firstFrameTraced) {
+        if (!firstPaintSeen && event->type() == QEvent::Paint && receiver->isWidgetType()
+            && dynamic_cast<TMainForm*>(static_cast<QWidget*>(receiver)->window())) {
+            firstPaintSeen = true;
+            StartupTrace::mark("first paint of the main window begins");
+        } else if (receiver->isWindowType() && (event->type() == QEvent::UpdateRequest
+                                                || event->type() == QEvent::Expose)) {
+            const bool handled = QApplication::notify(receiver, event);
+            if (firstPaintSeen) {
+                firstFrameTraced = true;
+                StartupTrace::mark("first frame painted and flushed");
+            }
+            return handled;
+        }
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {

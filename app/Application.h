@@ -10,4 +10,8 @@ class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    bool firstPaintSeen = false;
+    bool firstFrameTraced = false;
 };

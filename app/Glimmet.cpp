@@ -8,6 +8,7 @@
 #include "LazyMidiPlayer.h"
 #include "Pravidla.h"
 #include "SettingsLocation.h"
+#include "StartupTrace.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
@@ -89,6 +90,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    StartupTrace::mark("main entered");
     TApplication app(argc, argv);
 
     Settings settings;
@@ -109,10 +111,12 @@ int main(int argc, char** argv)
 
     TerminationWatch termination;
     TMainForm window(settings, std::move(services));
+    StartupTrace::mark("main window made");
     cues.setShowPressed([&window](bool pressed) { window.form().SoundButton->setChecked(pressed); });
     // Where the program cannot place its windows, the message box is shown inside the main
     // window.
     MessageForm = new TMessageForm(WindowPlacement::programPlacesWindows() ? nullptr : &window);
+    StartupTrace::mark("message overlay made");
     // The end of the session saves too, and so does whatever else ends the event loop.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.saveSettingsNow(); });
@@ -125,6 +129,7 @@ int main(int argc, char** argv)
     } else {
         window.move(window.screen()->availableGeometry().center() - window.rect().center());
         window.show();
+        StartupTrace::mark("main window shown");
         WindowPlacement::setMainWindow(&window);
         code = app.exec();
     }

@@ -8,6 +8,7 @@
 #include "Message.h"
 #include "PaintBox.h"
 #include "Shape.h"
+#include "StartupTrace.h"
 #include "WindowPlacement.h"
 #include "WindowTitleBar.h"
 #include "ZLBImage.h"
@@ -91,8 +92,11 @@ TMainForm::TMainForm(Settings& settings, Services services, QWidget* parent)
       ui(std::make_unique<Ui::TMainForm>()),
       engine(*this, settings)
 {
+    StartupTrace::mark("main window: constructor entered");
     ui->setupUi(this);
+    StartupTrace::mark("form made: both pages' widgets");
     setUpControls();
+    StartupTrace::mark("controls set up: fonts, colours, icons");
     connect(&GameTimer, &PeriodicTimer::timeout, this, [this] { engine.GameTimerTimer(); });
     FormCreate();
 }
@@ -195,12 +199,17 @@ void TMainForm::FormCreate()
     });
     runStartUpStep([this] {
         ui->ZLBImage1->LoadFromZFile(QStringLiteral("Intro-p.zcb"));
+        StartupTrace::mark("picture loaded", "Intro-p.zcb");
         ui->ZLBImage4->LoadFromZFile(QStringLiteral("Intro-t.zcb"));
+        StartupTrace::mark("picture loaded", "Intro-t.zcb");
         ui->ZLBImage7->LoadFromZFile(QStringLiteral("Controls.zcb"));
+        StartupTrace::mark("picture loaded", "Controls.zcb");
         ui->ZLBImage3->LoadFromZFile(QStringLiteral("Start.zcb"));
+        StartupTrace::mark("picture loaded", "Start.zcb");
         // Both panels of the game page show the same picture: read once, shared.
         ui->ZLBImage5->LoadFromZFile(QStringLiteral("Pink_bg.zcb"));
         ui->ZLBImage2->setPicture(ui->ZLBImage5->picture());
+        StartupTrace::mark("picture loaded", "Pink_bg.zcb (both panels)");
     });
     settings.ColorCount = 3;
     settings.ColumnCount = 9;
@@ -210,6 +219,7 @@ void TMainForm::FormCreate()
     runStartUpStep([this] {
         settingsRead = true;
         const bool opened = services.loadSettings ? services.loadSettings(settings) : true;
+        StartupTrace::mark(opened ? "settings file read" : "no settings file");
         if (!opened && services.showRules)
             services.showRules();
     });
@@ -222,6 +232,7 @@ void TMainForm::FormCreate()
                     ApplicationDeactivate();
             });
     ui->SoundButton->setChecked(settings.SoundOn);
+    StartupTrace::mark("settings page filled");
 }
 
 std::array<QRadioButton*, 4> TMainForm::columnItems() const

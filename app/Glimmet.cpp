@@ -6,6 +6,7 @@
 #include "Message.h"
 #include "MusicCues.h"
 #include "LazyMidiPlayer.h"
+#include "PicturePrefetch.h"
 #include "Pravidla.h"
 #include "SettingsLocation.h"
 #include "StartupTrace.h"
@@ -16,7 +17,10 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <fontconfig/fontconfig.h>
+
 #include <csignal>
+#include <thread>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -91,7 +95,18 @@ private:
 int main(int argc, char** argv)
 {
     StartupTrace::mark("main entered");
+    // The font configuration (some fifty files of rules, a cache per font folder) is read on a
+    // thread of its own while the application connects to the display; the window's first text
+    // then finds it read.
+    std::thread fontConfiguration([] { FcInit(); });
     TApplication app(argc, argv);
+    // The pictures of the start-up are read and decoded beside the making of the window, which
+    // takes each at its place in the start-up (see PicturePrefetch).
+    PicturePrefetch pictures(QCoreApplication::applicationDirPath(),
+                             {QStringLiteral("Intro-p.zcb"), QStringLiteral("Intro-t.zcb"),
+                              QStringLiteral("Controls.zcb"), QStringLiteral("Start.zcb"),
+                              QStringLiteral("Pink_bg.zcb")});
+    PicturePrefetch::setCurrent(&pictures);
 
     Settings settings;
     // The synthesizer is loaded at the first tune, not at start-up.
@@ -110,7 +125,11 @@ int main(int argc, char** argv)
     services.saveSettings = [&settingsFile](const Settings& s) { settingsFile.save(s); };
 
     TerminationWatch termination;
+    fontConfiguration.join();
+    StartupTrace::mark("font configuration read");
     TMainForm window(settings, std::move(services));
+    // Every picture has been taken or refused by now.
+    PicturePrefetch::setCurrent(nullptr);
     StartupTrace::mark("main window made");
     cues.setShowPressed([&window](bool pressed) { window.form().SoundButton->setChecked(pressed); });
     // Where the program cannot place its windows, the message box is shown inside the main

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -66,6 +67,15 @@ std::string folderErrorText(int error)
     }
 }
 
+// A picture of the program's own, known to be a PNG: read as one, without asking every image
+// plug-in whether it knows the format (which loads them all).
+QIcon pngIcon(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
+
 const QColor clInfoBk(255, 255, 225);
 const QColor clSilver(192, 192, 192);
 
@@ -93,6 +103,9 @@ TMainForm::TMainForm(Settings& settings, Services services, QWidget* parent)
       engine(*this, settings)
 {
     StartupTrace::mark("main window: constructor entered");
+    // The window's font before its controls exist: they are made with it, rather than made
+    // with the desktop's font (another font file opened) and then each told of the change.
+    setFont(GameFont(11, false));
     ui->setupUi(this);
     StartupTrace::mark("form made: both pages' widgets");
     setUpControls();
@@ -141,7 +154,7 @@ void TMainForm::setUpControls()
     ui->Label3D2->setTransparent(false);
     ui->SpinEdit1->setFont(GameFont(13, true));
     ui->Label1->setFont(GameFont(13, true));
-    ui->SoundButton->setIcon(QIcon(QStringLiteral(":/artwork/speaker.png")));
+    ui->SoundButton->setIcon(pngIcon(QStringLiteral(":/artwork/speaker.png")));
     ui->SoundButton->setIconSize(QSize(16, 16));
     connect(ui->ZLBImage7, &TZLBImage::clicked, this, [this] { ControlsClick(); });
     connect(ui->ZLBImage3, &TZLBImage::clicked, this, [this] { StartGameClick(); });
@@ -150,7 +163,11 @@ void TMainForm::setUpControls()
     // Game page
     setBackground(ui->Panel1, clInfoBk);
     ui->Panel4->setFont(GameFont(24, true));
-    ui->ZLBImage6->setPicture(QImage(QStringLiteral(":/artwork/logo.bmp")));
+    {
+        QImageReader logo(QStringLiteral(":/artwork/logo.bmp"), "bmp");
+        logo.setAutoDetectImageFormat(false);
+        ui->ZLBImage6->setPicture(logo.read());
+    }
     ui->ZLBImage6->setTransparent(true);
     for (TLabel3D* label : {ui->Label3D1, ui->Label3D4, ui->Label3D3, ui->ScoreLabel,
                             ui->LivesLabel, ui->RoundLabel}) {
@@ -159,9 +176,9 @@ void TMainForm::setUpControls()
     }
     setBackground(ui->Panel6, clSilver);
     ui->PauseBtn->setFont(GameFont(13, false));
-    ui->PauseBtn->setIcon(QIcon(QStringLiteral(":/artwork/pause.png")));
+    ui->PauseBtn->setIcon(pngIcon(QStringLiteral(":/artwork/pause.png")));
     ui->EndBtn->setFont(GameFont(13, false));
-    ui->EndBtn->setIcon(QIcon(QStringLiteral(":/artwork/end.png")));
+    ui->EndBtn->setIcon(pngIcon(QStringLiteral(":/artwork/end.png")));
     for (QPushButton* button : {ui->PauseBtn, ui->EndBtn})
         button->setIconSize(QSize(24, 24));
     connect(ui->PauseBtn, &QPushButton::clicked, this, [this] { engine.PauseBtnClick(); });

@@ -1,5 +1,7 @@
 #include "ZLBImage.h"
 
+#include "PicturePrefetch.h"
+
 #include <QBitmap>
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -67,7 +69,16 @@ TZLBImage::TZLBImage(QWidget* parent) : QWidget(parent)
 void TZLBImage::LoadFromZFile(const QString& fileName)
 {
     QPointer<TZLBImage> alive(this);
-    const QImage loaded = ZcbLoader::loadZcb(fileName, pumpSlot());
+    QImage loaded;
+    PicturePrefetch* prefetch = PicturePrefetch::current();
+    if (auto ready = prefetch ? prefetch->take(fileName) : std::nullopt) {
+        // Read beforehand: the events a load processes are still processed here.
+        loaded = std::move(*ready);
+        if (const auto& pump = pumpSlot())
+            pump();
+    } else {
+        loaded = ZcbLoader::loadZcb(fileName, pumpSlot());
+    }
     // The events processed during the load may have closed the window this control lived in.
     if (alive)
         setPicture(loaded);

@@ -6,6 +6,8 @@
 #include "Message.h"
 #include "MusicCues.h"
 #include "LazyMidiPlayer.h"
+#include "PcmOutput.h"
+#include "TunePlayer.h"
 #include "PicturePrefetch.h"
 #include "Pravidla.h"
 #include "SettingsLocation.h"
@@ -109,8 +111,14 @@ int main(int argc, char** argv)
     PicturePrefetch::setCurrent(&pictures);
 
     Settings settings;
-    // The synthesizer is loaded at the first tune, not at start-up.
-    LazyMidiPlayer player;
+    // The game's own tunes play from their renderings, through a module loaded at the first of
+    // them; every other piece goes to the synthesizer, loaded at the first such piece. Nothing of
+    // either is loaded at start-up.
+    TunePlayer::Parts music;
+    music.synthesizer = std::make_unique<LazyMidiPlayer>();
+    music.makeOutput = [] { return TunePlayer::loadOutputModule(); };
+    music.soundFont = QCoreApplication::applicationDirPath() + QStringLiteral("/Glimmet.sf2");
+    TunePlayer player(std::move(music));
     MusicCues cues(settings, player, [](const QString& text) { showErrorBox(text); });
 
     TMainForm::Services services;

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -264,6 +265,12 @@ std::array<QRadioButton*, 4> TMainForm::colourItems() const
 
 void TMainForm::Notebook1PageChanged()
 {
+    // A page shown for the first time leaves the buffers of its first paint (and the first
+    // tune's set-up, for the game page) freed on the heap: given back once it is on the screen.
+    if (!pageTrimmed[ui->Notebook1->currentIndex() != 0]) {
+        pageTrimmed[ui->Notebook1->currentIndex() != 0] = true;
+        QTimer::singleShot(1000, this, [] { malloc_trim(0); });
+    }
     if (ui->Notebook1->currentIndex() != 0)
         return;
     const auto columnItem = [](int columns) {

@@ -121,6 +121,7 @@ private:
     bool forwardingText = false;
     EventWait keyWait;
     std::optional<Settings> lastSaved;
+    bool pageTrimmed[2] = {false, false};
 };
 
 // The error box of the whole program: caption "Glimmet", an error icon and OK; a full stop is

@@ -172,6 +172,12 @@ void TZLBImage::paintEvent(QPaintEvent*)
     // and sharp at any pixel ratio.
     const qreal ratio = devicePixelRatioF();
     const QSize target(qRound(width() * ratio), qRound(height() * ratio));
+    if (!transparent_ && picture_.size() == target) {
+        // Already of the size it is shown at: drawn as it is, without a copy beside it.
+        scaled_ = QPixmap();
+        painter.drawImage(QRectF(0, 0, width(), height()), picture_);
+        return;
+    }
     if (scaled_.isNull() || scaled_.size() != target || scaled_.devicePixelRatio() != ratio) {
         const QImage shown = transparent_ ? keyOut(picture_) : picture_;
         scaled_ = QPixmap::fromImage(

@@ -9,6 +9,8 @@ class PcmOutput {
 public:
     virtual ~PcmOutput() = default;
 
+    // Connects to the sound server unless connected; false when there is none to reach.
+    virtual bool connect() = 0;
     // Starts playing `frames` frames of 16-bit stereo at `sampleRate` from byte `offset` of the
     // file `path`, from their beginning, in place of whatever plays. Returns at once; false when
     // there is no sound server to play to (nothing plays then).

@@ -87,8 +87,7 @@ public:
         loop = nullptr;
     }
 
-private:
-    bool connect()
+    bool connect() override
     {
         if (loop && context && pa_context_get_state(context) == PA_CONTEXT_READY)
             return true;
@@ -122,6 +121,7 @@ private:
         return ready;
     }
 
+private:
     // With the loop locked.
     void dropStream()
     {

@@ -71,7 +71,8 @@ bool TunePlayer::openRendering()
     }
     if (soundFontSum != RenderedTune::Checksum{found->soundFontSize, found->soundFontCrc})
         return false;
-    // The output is made once; one that cannot be made sends every piece to the synthesizer.
+    // The output is made once, and the sound server looked for once: without either, every
+    // piece goes to the synthesizer for the rest of the run, as it finds its own way out.
     if (!output) {
         if (outputTried)
             return false;
@@ -79,6 +80,10 @@ bool TunePlayer::openRendering()
         output = parts.makeOutput();
         if (!output)
             return false;
+        if (!output->connect()) {
+            output.reset();
+            return false;
+        }
     }
     wavPath = RenderedTune::wavNameFor(name);
     header = *found;

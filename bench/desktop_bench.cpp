@@ -313,6 +313,22 @@ void xdotool(const std::string& arguments)
         throw Failure("xdotool " + arguments + " failed");
 }
 
+// xdotool's --sync gives up after a short while, which a busy host can exceed: the long play
+// tries a focus a few times before it counts as a failure.
+void xdotoolPatiently(const std::string& arguments)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            xdotool(arguments);
+            return;
+        } catch (const Failure&) {
+            if (attempt == 5)
+                throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    }
+}
+
 std::string id(Window window)
 {
     return std::to_string(static_cast<unsigned long>(window));
@@ -545,9 +561,10 @@ LongPlay playLong(XScreen& screen, const std::string& folder,
     std::discrete_distribution<int> pick({3, 3, 3, 2});
     std::uniform_int_distribution<int> pause(60, 140);
     LongPlay out;
-    while (Clock::now() < end) {
+    while (Clock::now() < end) try {
         screen.forget();
-        xdotool("windowfocus --sync " + window + " key Return");
+        xdotoolPatiently("windowfocus --sync " + window);
+        xdotool("key Return");
         // The game runs until its game-over message or, for a record, the name dialog.
         for (;;) {
             if (screen.waitFor(game.pid, true, BoxWidth, BoxHeight, 0ms)) {
@@ -557,7 +574,8 @@ LongPlay playLong(XScreen& screen, const std::string& folder,
             }
             if (const auto dialog =
                     screen.waitFor(game.pid, true, NameDialogWidth, NameDialogHeight, 0ms)) {
-                xdotool("windowfocus --sync " + id(*dialog) + " type Bot");
+                xdotoolPatiently("windowfocus --sync " + id(*dialog));
+                xdotool("type Bot");
                 xdotool("key Return");
                 if (!screen.waitFor(game.pid, false, NameDialogWidth, NameDialogHeight, 15s))
                     throw Failure("the name dialog did not go");
@@ -575,6 +593,17 @@ LongPlay playLong(XScreen& screen, const std::string& folder,
             out.rssAfterTen = rssMiB(game.pid);
             out.fdsAfterTen = openDescriptors(game.pid);
         }
+    } catch (const Failure& failure) {
+        // Say whether the game itself ended, and how, rather than only what the bot could not do.
+        int status = 0;
+        std::string what = failure.what();
+        if (waitpid(game.pid, &status, WNOHANG) == game.pid) {
+            game.reaped = true;
+            what += WIFSIGNALED(status) ? "; the game was ended by signal " + std::to_string(WTERMSIG(status))
+                                        : "; the game exited with " + std::to_string(WEXITSTATUS(status));
+        }
+        throw Failure(what + " (in game " + std::to_string(out.games + 1) + ", after "
+                      + std::to_string(int(ms(Clock::now() - begin) / 1000)) + " s)");
     }
     std::this_thread::sleep_for(8s);
     out.rssAtEnd = rssMiB(game.pid);

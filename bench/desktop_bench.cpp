@@ -783,8 +783,11 @@ int main(int argc, char** argv)
             row("memory after start-up (RSS)", game.rss, &floorRss, "MiB", 1, "≤ 1.5× floor",
                 &rssRatios);
         }
+        // The tunes play from their renderings through a sound server; without one the
+        // synthesizer is loaded, with the memory it takes.
+        const bool soundServer = label.find("no sound") == std::string::npos;
         row("memory after the first tune (RSS)" + in, game.rssAfterTune, &floorRss, "MiB", 1,
-            "≤ 1.25× floor", onlyIdle ? nullptr : &tuneRssRatios);
+            soundServer ? "≤ 1.25× floor" : "≤ 1.5× floor", onlyIdle ? nullptr : &tuneRssRatios);
         row("idle CPU, settings page, 10 s" + in, game.settingsPage, nullptr, "%", 2, "< 1 %");
         row("idle CPU, key set-up waiting for a key, 5 s" + in, game.keySetUp, nullptr, "%", 2, "< 1 %");
         row("idle CPU, paused game page, 10 s" + in, game.pausedPage, nullptr, "%", 2, "< 1 %");

@@ -14,6 +14,8 @@ namespace {
 
 // As the synthesizer bounds a tune it reads.
 constexpr qint64 LargestTune = qint64(4) << 20;
+// What the sound server may still hold of a stream when its last samples have been sent.
+constexpr int TailDrainMs = 400;
 
 }  // namespace
 
@@ -215,9 +217,10 @@ void TunePlayer::pieceEnded()
         return;
     endedAt = header.musicFrames;
     code = NoError;
-    // The release tail rings on from the rendering; the output goes a while after the file ends.
+    // The output goes as the synthesizer's did, outputIdleMs after the piece's end, but not
+    // before the rendering's release tail has been played out of the sound server's buffer.
     const qint64 tailMs = (header.frames - header.musicFrames) * 1000 / header.sampleRate;
-    idleTimer.start(int(tailMs) + parts.outputIdleMs);
+    idleTimer.start(std::max(int(tailMs) + TailDrainMs, parts.outputIdleMs));
 }
 
 void TunePlayer::releaseOutput()

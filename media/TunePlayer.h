@@ -28,7 +28,8 @@ public:
         std::function<std::unique_ptr<PcmOutput>()> makeOutput;
         // The SoundFont the synthesizer would play the game's tunes with.
         QString soundFont;
-        // How long the output stays after a piece has rung out before it is let go.
+        // How long after a piece's end the output is let go (not before its rendering has
+        // played out).
         int outputIdleMs = 3000;
     };
 

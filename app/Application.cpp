@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "StartupTrace.h"
+#include "WindowPlacement.h"
 
 #include <QIcon>
 #include <QIconEngine>
@@ -113,21 +114,44 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     StartupTrace::mark("Qt's Czech texts loaded");
 }
 
+void TApplication::deferWindowIconToFirstFrame()
+{
+    // Where the window manager draws the frames: it shows the icon the moment it is given.
+    if (!WindowPlacement::programPlacesWindows())
+        return;
+    deferredIcon = windowIcon();
+    iconDeferred = true;
+    setWindowIcon(QIcon());
+}
+
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
-    // The first frame: the main window's widgets are painted into its backing store, which is
-    // flushed to the screen before the window's handler of that event returns.
-    if (StartupTrace::enabled() && !firstFrameTraced) {
-        if (!firstPaintSeen && event->type() == QEvent::Paint && receiver->isWidgetType()
-            && dynamic_cast<TMainForm*>(static_cast<QWidget*>(receiver)->window())) {
-            firstPaintSeen = true;
-            StartupTrace::mark("first paint of the main window begins");
+    // The first frame: a window's widgets are painted into its backing store, which is flushed
+    // to the screen before the window's handler of that event returns.
+    const bool tracing = StartupTrace::enabled() && !firstFrameTraced;
+    if (tracing || iconDeferred) {
+        if (event->type() == QEvent::Paint && receiver->isWidgetType()) {
+            if (!firstPaintSeen && tracing
+                && dynamic_cast<TMainForm*>(static_cast<QWidget*>(receiver)->window())) {
+                firstPaintSeen = true;
+                StartupTrace::mark("first paint of the main window begins");
+            }
+            anyPaintSeen = true;
         } else if (receiver->isWindowType() && (event->type() == QEvent::UpdateRequest
                                                 || event->type() == QEvent::Expose)) {
             const bool handled = QApplication::notify(receiver, event);
-            if (firstPaintSeen) {
+            if (tracing && firstPaintSeen) {
                 firstFrameTraced = true;
                 StartupTrace::mark("first frame painted and flushed");
+            }
+            if (iconDeferred && anyPaintSeen) {
+                // Drawing the icon's six pictures for the window manager (the largest 256 x 256)
+                // is left until the first frame is on the screen.
+                iconDeferred = false;
+                QTimer::singleShot(0, this, [this] {
+                    setWindowIcon(deferredIcon);
+                    StartupTrace::mark("window icon given");
+                });
             }
             return handled;
         }

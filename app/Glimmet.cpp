@@ -102,6 +102,7 @@ int main(int argc, char** argv)
     // then finds it read.
     std::thread fontConfiguration([] { FcInit(); });
     TApplication app(argc, argv);
+    app.deferWindowIconToFirstFrame();
     // The pictures of the start-up are read and decoded beside the making of the window, which
     // takes each at its place in the start-up (see PicturePrefetch).
     PicturePrefetch pictures(QCoreApplication::applicationDirPath(),

@@ -41,15 +41,15 @@ public:
         }
         next = offset;
         end = offset + frames * 4;
-        pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(sampleRate), 2};
-        stream = pa_stream_new(context, "Glimmet", &spec, nullptr);
+        pa_sample_spec format{PA_SAMPLE_S16LE, uint32_t(sampleRate), 2};
+        stream = pa_stream_new(context, "Glimmet", &format, nullptr);
         bool started = stream != nullptr;
         if (started) {
             pa_buffer_attr attr{};
             attr.maxlength = uint32_t(-1);
-            attr.tlength = uint32_t(pa_usec_to_bytes(BufferMs * 1000, &spec));
+            attr.tlength = uint32_t(pa_usec_to_bytes(BufferMs * 1000, &format));
             attr.prebuf = uint32_t(-1);
-            attr.minreq = uint32_t(pa_usec_to_bytes(RequestMs * 1000, &spec));
+            attr.minreq = uint32_t(pa_usec_to_bytes(RequestMs * 1000, &format));
             attr.fragsize = uint32_t(-1);
             pa_stream_set_write_callback(stream, &PulsePcmOutput::onWritable, this);
             started = pa_stream_connect_playback(stream, nullptr, &attr,

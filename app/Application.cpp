@@ -2,6 +2,8 @@
 
 #include "GameLanguage.h"
 #include "Main.h"
+#include "StartupTrace.h"
+#include "WindowPlacement.h"
 
 #include <QIcon>
 #include <QIconEngine>
@@ -11,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -98,16 +101,58 @@ private:
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    StartupTrace::mark("application made: platform plugin loaded, display connected");
     setApplicationName(QStringLiteral("Glimmet"));
     setDesktopFileName(QStringLiteral("glimmet"));
     setWindowIcon(QIcon(new WindowIconEngine));
     // Every text of the game, and Qt's own (the context menus of the text fields, the standard
     // buttons), in the desktop's language: English when it asks for English, else Czech.
     GameLanguage::install(*this, GameLanguage::fromSystem(), applicationDirPath());
+    StartupTrace::mark("translations loaded");
+}
+
+void TApplication::deferWindowIconToFirstFrame()
+{
+    // Where the window manager draws the frames: it shows the icon the moment it is given.
+    if (!WindowPlacement::programPlacesWindows())
+        return;
+    deferredIcon = windowIcon();
+    iconDeferred = true;
+    setWindowIcon(QIcon());
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
+    // The first frame: a window's widgets are painted into its backing store, which is flushed
+    // to the screen before the window's handler of that event returns.
+    const bool tracing = StartupTrace::enabled() && !firstFrameTraced;
+    if (tracing || iconDeferred) {
+        if (event->type() == QEvent::Paint && receiver->isWidgetType()) {
+            if (!firstPaintSeen && tracing
+                && dynamic_cast<TMainForm*>(static_cast<QWidget*>(receiver)->window())) {
+                firstPaintSeen = true;
+                StartupTrace::mark("first paint of the main window begins");
+            }
+            anyPaintSeen = true;
+        } else if (receiver->isWindowType() && (event->type() == QEvent::UpdateRequest
+                                                || event->type() == QEvent::Expose)) {
+            const bool handled = QApplication::notify(receiver, event);
+            if (tracing && firstPaintSeen) {
+                firstFrameTraced = true;
+                StartupTrace::mark("first frame painted and flushed");
+            }
+            if (iconDeferred && anyPaintSeen) {
+                // Drawing the icon's six pictures for the window manager (the largest 256 x 256)
+                // is left until the first frame is on the screen.
+                iconDeferred = false;
+                QTimer::singleShot(0, this, [this] {
+                    setWindowIcon(deferredIcon);
+                    StartupTrace::mark("window icon given");
+                });
+            }
+            return handled;
+        }
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 
 // The application object. Its one addition: no exception crosses Qt's event dispatch. An error
 // that ends the handling of an event is shown in the program's error box, and the event loop
@@ -10,4 +11,15 @@ class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // Under a window manager, the windows are made without the icon, which is given to them once
+    // the first of them has its first frame on the screen.
+    void deferWindowIconToFirstFrame();
+
+private:
+    QIcon deferredIcon;
+    bool iconDeferred = false;
+    bool anyPaintSeen = false;
+    bool firstPaintSeen = false;
+    bool firstFrameTraced = false;
 };

@@ -6,8 +6,12 @@
 #include "Message.h"
 #include "MusicCues.h"
 #include "LazyMidiPlayer.h"
+#include "PcmOutput.h"
+#include "TunePlayer.h"
+#include "PicturePrefetch.h"
 #include "Pravidla.h"
 #include "SettingsLocation.h"
+#include "StartupTrace.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
@@ -15,7 +19,10 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <fontconfig/fontconfig.h>
+
 #include <csignal>
+#include <thread>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -89,11 +96,30 @@ private:
 
 int main(int argc, char** argv)
 {
+    StartupTrace::mark("main entered");
+    // The font configuration (some fifty files of rules, a cache per font folder) is read on a
+    // thread of its own while the application connects to the display; the window's first text
+    // then finds it read.
+    std::thread fontConfiguration([] { FcInit(); });
     TApplication app(argc, argv);
+    app.deferWindowIconToFirstFrame();
+    // The pictures of the start-up are read and decoded beside the making of the window, which
+    // takes each at its place in the start-up (see PicturePrefetch).
+    PicturePrefetch pictures(QCoreApplication::applicationDirPath(),
+                             {QStringLiteral("Intro-p.zcb"), QStringLiteral("Intro-t.zcb"),
+                              QStringLiteral("Controls.zcb"), QStringLiteral("Start.zcb"),
+                              QStringLiteral("Pink_bg.zcb")});
+    PicturePrefetch::setCurrent(&pictures);
 
     Settings settings;
-    // The synthesizer is loaded at the first tune, not at start-up.
-    LazyMidiPlayer player;
+    // The game's own tunes play from their renderings, through a module loaded at the first of
+    // them; every other piece goes to the synthesizer, loaded at the first such piece. Nothing of
+    // either is loaded at start-up.
+    TunePlayer::Parts music;
+    music.synthesizer = std::make_unique<LazyMidiPlayer>();
+    music.makeOutput = [] { return TunePlayer::loadOutputModule(); };
+    music.soundFont = QCoreApplication::applicationDirPath() + QStringLiteral("/Glimmet.sf2");
+    TunePlayer player(std::move(music));
     MusicCues cues(settings, player, [](const QString& text) { showErrorBox(text); });
 
     TMainForm::Services services;
@@ -108,11 +134,17 @@ int main(int argc, char** argv)
     services.saveSettings = [&settingsFile](const Settings& s) { settingsFile.save(s); };
 
     TerminationWatch termination;
+    fontConfiguration.join();
+    StartupTrace::mark("font configuration read");
     TMainForm window(settings, std::move(services));
+    // Every picture has been taken or refused by now.
+    PicturePrefetch::setCurrent(nullptr);
+    StartupTrace::mark("main window made");
     cues.setShowPressed([&window](bool pressed) { window.form().SoundButton->setChecked(pressed); });
     // Where the program cannot place its windows, the message box is shown inside the main
     // window.
     MessageForm = new TMessageForm(WindowPlacement::programPlacesWindows() ? nullptr : &window);
+    StartupTrace::mark("message overlay made");
     // The end of the session saves too, and so does whatever else ends the event loop.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.saveSettingsNow(); });
@@ -125,6 +157,7 @@ int main(int argc, char** argv)
     } else {
         window.move(window.screen()->availableGeometry().center() - window.rect().center());
         window.show();
+        StartupTrace::mark("main window shown");
         WindowPlacement::setMainWindow(&window);
         code = app.exec();
     }

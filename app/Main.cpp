@@ -13,6 +13,7 @@
 #include "PaintBox.h"
 #include "Preferences.h"
 #include "Shape.h"
+#include "StartupTrace.h"
 #include "WindowPlacement.h"
 #include "WindowTitleBar.h"
 #include "ZLBImage.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -37,6 +39,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -71,6 +74,15 @@ std::string folderErrorText(int error)
     }
 }
 
+// A picture of the program's own, known to be a PNG: read as one, without asking every image
+// plug-in whether it knows the format (which loads them all).
+QIcon pngIcon(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
+
 const QColor clInfoBk(255, 255, 225);
 const QColor clSilver(192, 192, 192);
 
@@ -98,8 +110,14 @@ TMainForm::TMainForm(Settings& settings, Services services, QWidget* parent)
       engine(*this, settings)
 {
     InstallAccessibility();
+    StartupTrace::mark("main window: constructor entered");
+    // The window's font before its controls exist: they are made with it, rather than made
+    // with the desktop's font (another font file opened) and then each told of the change.
+    setFont(GameFont(11, false));
     ui->setupUi(this);
+    StartupTrace::mark("form made: both pages' widgets");
     setUpControls();
+    StartupTrace::mark("controls set up: fonts, colours, icons");
     connect(&GameTimer, &PeriodicTimer::timeout, this, [this] { engine.GameTimerTimer(); });
     FormCreate();
 }
@@ -144,7 +162,7 @@ void TMainForm::setUpControls()
     ui->Label3D2->setTransparent(false);
     ui->SpinEdit1->setFont(GameFont(13, true));
     ui->Label1->setFont(GameFont(13, true));
-    ui->SoundButton->setIcon(QIcon(QStringLiteral(":/artwork/speaker.png")));
+    ui->SoundButton->setIcon(pngIcon(QStringLiteral(":/artwork/speaker.png")));
     ui->SoundButton->setIconSize(QSize(16, 16));
     // Tab reaches the sound switch and the two pictures after the settings (they take the focus
     // from the keyboard only, never from a click). The pictures come first in the focus chain,
@@ -157,7 +175,11 @@ void TMainForm::setUpControls()
     // Game page
     setBackground(ui->Panel1, clInfoBk);
     ui->Panel4->setFont(GameFont(24, true));
-    ui->ZLBImage6->setPicture(QImage(QStringLiteral(":/artwork/logo.bmp")));
+    {
+        QImageReader logo(QStringLiteral(":/artwork/logo.bmp"), "bmp");
+        logo.setAutoDetectImageFormat(false);
+        ui->ZLBImage6->setPicture(logo.read());
+    }
     ui->ZLBImage6->setTransparent(true);
     for (TLabel3D* label : {ui->Label3D1, ui->Label3D4, ui->Label3D3, ui->ScoreLabel,
                             ui->LivesLabel, ui->RoundLabel}) {
@@ -168,9 +190,9 @@ void TMainForm::setUpControls()
         nameCounter(counter);
     setBackground(ui->Panel6, clSilver);
     ui->PauseBtn->setFont(GameFont(13, false));
-    ui->PauseBtn->setIcon(QIcon(QStringLiteral(":/artwork/pause.png")));
+    ui->PauseBtn->setIcon(pngIcon(QStringLiteral(":/artwork/pause.png")));
     ui->EndBtn->setFont(GameFont(13, false));
-    ui->EndBtn->setIcon(QIcon(QStringLiteral(":/artwork/end.png")));
+    ui->EndBtn->setIcon(pngIcon(QStringLiteral(":/artwork/end.png")));
     for (QPushButton* button : {ui->PauseBtn, ui->EndBtn})
         button->setIconSize(QSize(24, 24));
     connect(ui->PauseBtn, &QPushButton::clicked, this, [this] { engine.PauseBtnClick(); });
@@ -218,14 +240,19 @@ void TMainForm::FormCreate()
     });
     runStartUpStep([this] {
         ui->ZLBImage1->LoadFromZFile(QStringLiteral("Intro-p.zcb"));
+        StartupTrace::mark("picture loaded", "Intro-p.zcb");
         ui->ZLBImage4->LoadFromZFile(QStringLiteral("Intro-t.zcb"));
+        StartupTrace::mark("picture loaded", "Intro-t.zcb");
         // The key set-up picture carries its caption in the game's language.
         ui->ZLBImage7->LoadFromZFile(
             GameLanguage::fileFor(QStringLiteral("Controls.zcb"), GameLanguage::current()));
+        StartupTrace::mark("picture loaded", "Controls.zcb");
         ui->ZLBImage3->LoadFromZFile(QStringLiteral("Start.zcb"));
+        StartupTrace::mark("picture loaded", "Start.zcb");
         // Both panels of the game page show the same picture: read once, shared.
         ui->ZLBImage5->LoadFromZFile(QStringLiteral("Pink_bg.zcb"));
         ui->ZLBImage2->setPicture(ui->ZLBImage5->picture());
+        StartupTrace::mark("picture loaded", "Pink_bg.zcb (both panels)");
     });
     settings.ColorCount = 3;
     settings.ColumnCount = 9;
@@ -235,6 +262,7 @@ void TMainForm::FormCreate()
     runStartUpStep([this] {
         settingsRead = true;
         const bool opened = services.loadSettings ? services.loadSettings(settings) : true;
+        StartupTrace::mark(opened ? "settings file read" : "no settings file");
         if (!opened && services.showRules)
             services.showRules();
     });
@@ -250,6 +278,7 @@ void TMainForm::FormCreate()
     // The player's preferences live apart from the settings file, which stays as it is.
     symbolsShown = Preferences::colourSymbols();
     colourSymbolsItem->setChecked(symbolsShown);
+    StartupTrace::mark("settings page filled");
 }
 
 std::array<QRadioButton*, 4> TMainForm::columnItems() const
@@ -264,6 +293,12 @@ std::array<QRadioButton*, 4> TMainForm::colourItems() const
 
 void TMainForm::Notebook1PageChanged()
 {
+    // A page shown for the first time leaves the buffers of its first paint (and the first
+    // tune's set-up, for the game page) freed on the heap: given back once it is on the screen.
+    if (!pageTrimmed[ui->Notebook1->currentIndex() != 0]) {
+        pageTrimmed[ui->Notebook1->currentIndex() != 0] = true;
+        QTimer::singleShot(1000, this, [] { malloc_trim(0); });
+    }
     if (ui->Notebook1->currentIndex() != 0)
         return;
     const auto columnItem = [](int columns) {

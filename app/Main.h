@@ -137,6 +137,7 @@ private:
     QAction* colourSymbolsItem = nullptr;
     EventWait keyWait;
     std::optional<Settings> lastSaved;
+    bool pageTrimmed[2] = {false, false};
 };
 
 // The error box of the whole program: caption "Glimmet", an error icon and OK; a full stop is

@@ -6,12 +6,14 @@
 //   glimmet_bench_desktop --game <folder with glimmet> --floor <floor executable>
 //                         [--runs N] [--idle-runs M] [--sound KEY=VALUE]... [--label TEXT]
 //                         [--only-idle]
+//   glimmet_bench_desktop --game <folder> --floor <exe> --timeline N [--sound KEY=VALUE]...
 //   glimmet_bench_desktop --game <folder with glimmet> --long-play MINUTES [--sound KEY=VALUE]...
 //                         [--label TEXT]
 //
 // --sound sets the game's environment for reaching (or not reaching) a sound output; --label
 // names that setting in the rows that depend on it; --only-idle leaves out the floor and prints
-// only the rows that depend on the sound output.
+// only the rows that depend on the sound output; --timeline prints the steps of the game's
+// start-up (its own marks, GLIMMET_TRACE_STARTUP=1) after the process start instead.
 // Start-up is the time from just before the process is started to the first frame on the
 // screen that equals the window's settled picture (within a caret's worth of pixels): for the
 // game, the settings page painted, all six pictures loaded and the settings file read (both
@@ -111,7 +113,7 @@ struct Process {
 };
 
 void start(Process& process, const std::string& exe, const std::string& folder,
-           const std::vector<std::string>& environment)
+           const std::vector<std::string>& environment, const std::string& errorFile = {})
 {
     process.started = Clock::now();
     const pid_t pid = fork();
@@ -124,7 +126,7 @@ void start(Process& process, const std::string& exe, const std::string& folder,
             putenv(const_cast<char*>(setting.c_str()));
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 1);
-        dup2(null, 2);
+        dup2(errorFile.empty() ? null : open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
         execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -381,10 +383,11 @@ struct Started {
 
 // Starts the program and waits until its window shows its settled picture.
 Started startAndWait(XScreen& screen, Process& process, const std::string& exe,
-                     const std::string& folder, const std::vector<std::string>& environment)
+                     const std::string& folder, const std::vector<std::string>& environment,
+                     const std::string& errorFile = {})
 {
     screen.forget();
-    start(process, exe, folder, environment);
+    start(process, exe, folder, environment, errorFile);
     Clock::time_point mappedAt;
     const auto window =
         screen.waitFor(process.pid, true, MainWidth, MainHeight, 20s, &mappedAt);
@@ -448,6 +451,18 @@ struct Sample {
     }
     double min() const { return *std::min_element(values.begin(), values.end()); }
     double max() const { return *std::max_element(values.begin(), values.end()); }
+    // The q-quantile, interpolated between the two nearest values.
+    double quantile(double q) const
+    {
+        std::vector<double> v = values;
+        std::sort(v.begin(), v.end());
+        if (v.empty())
+            return NAN;
+        const double at = q * double(v.size() - 1);
+        const std::size_t below = std::size_t(at);
+        const std::size_t above = std::min(below + 1, v.size() - 1);
+        return v[below] + (v[above] - v[below]) * (at - double(below));
+    }
 };
 
 std::string figure(const Sample& s, const char* unit, int decimals)
@@ -460,11 +475,20 @@ std::string figure(const Sample& s, const char* unit, int decimals)
     return text;
 }
 
+// The ratio column: with the ratios of the pairs (a run of the floor, then one of the game,
+// each pair close together in time, so a load that comes and goes falls on both), their median,
+// the middle half and the whole range; else the ratio of the medians.
 void row(const std::string& measure, const Sample& game, const Sample* floor, const char* unit,
-         int decimals, const std::string& target)
+         int decimals, const std::string& target, const Sample* pairRatios = nullptr)
 {
     std::string ratio = "-";
-    if (floor && !floor->values.empty() && !game.values.empty()) {
+    if (pairRatios && !pairRatios->values.empty()) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%.2f× (pairs: IQR %.2f–%.2f, range %.2f–%.2f, n=%zu)",
+                      pairRatios->median(), pairRatios->quantile(0.25), pairRatios->quantile(0.75),
+                      pairRatios->min(), pairRatios->max(), pairRatios->values.size());
+        ratio = text;
+    } else if (floor && !floor->values.empty() && !game.values.empty()) {
         char text[32];
         std::snprintf(text, sizeof text, "%.2f×", game.median() / floor->median());
         ratio = text;
@@ -626,6 +650,63 @@ LongPlay playLong(XScreen& screen, const std::string& folder,
     return out;
 }
 
+// The start-up timeline: the game with GLIMMET_TRACE_STARTUP=1, its marks (read on the same
+// clock as the launch) placed after the moment just before the process was started, the median
+// of `runs` starts each, and the first frame on the screen as the other rows measure it, for the
+// game and for the floor, started in turn.
+void printTimeline(XScreen& screen, const std::string& folder, const std::string& floorExe,
+                   const std::vector<std::string>& environment, int runs)
+{
+    std::vector<std::string> order;
+    std::map<std::string, Sample> marks;
+    Sample gameFrame, floorFrame, ratios;
+    char traceFile[] = "/tmp/glimmet-timeline-XXXXXX";
+    const int fd = mkstemp(traceFile);
+    if (fd < 0)
+        throw Failure("no file for the timeline");
+    close(fd);
+    std::vector<std::string> traced = environment;
+    traced.push_back("GLIMMET_TRACE_STARTUP=1");
+    for (int run = 0; run < runs; ++run) {
+        {
+            Process floor;
+            floorFrame.add(startAndWait(screen, floor, floorExe, ".", {}).startUpMs);
+            kill(floor.pid, SIGTERM);
+            floor.exitedWithin(5s);
+        }
+        Process game;
+        gameFrame.add(startAndWait(screen, game, folder + "/glimmet", folder, traced, traceFile).startUpMs);
+        ratios.add(gameFrame.values.back() / floorFrame.values.back());
+        kill(game.pid, SIGTERM);
+        game.exitedWithin(10s);
+        const double launched =
+            std::chrono::duration<double, std::milli>(game.started.time_since_epoch()).count();
+        std::ifstream trace(traceFile);
+        std::string line;
+        while (std::getline(trace, line)) {
+            std::istringstream fields(line);
+            std::string tag, what;
+            double clock = 0, sinceMain = 0;
+            if (!(fields >> tag >> clock >> sinceMain) || tag != "glimmet-startup")
+                continue;
+            std::getline(fields >> std::ws, what);
+            if (!marks.count(what))
+                order.push_back(what);
+            marks[what].add(clock - launched);
+        }
+    }
+    unlink(traceFile);
+    std::printf("| step of the start-up (GLIMMET_TRACE_STARTUP=1) | ms after the process start | | |\n");
+    std::printf("|---|---|---|---|\n");
+    std::printf("| process started (fork, just before exec) | 0 | | |\n");
+    for (const std::string& what : order)
+        std::printf("| %s | %s | | |\n", what.c_str(), figure(marks[what], "ms", 1).c_str());
+    std::printf("| first frame on the screen, read from outside: game | %s | floor %s | %.2f× (pairs: "
+                "IQR %.2f–%.2f, range %.2f–%.2f) |\n",
+                figure(gameFrame, "ms", 1).c_str(), figure(floorFrame, "ms", 1).c_str(), ratios.median(),
+                ratios.quantile(0.25), ratios.quantile(0.75), ratios.min(), ratios.max());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -635,6 +716,7 @@ int main(int argc, char** argv)
     int runs = 5, idleRuns = 3;
     bool onlyIdle = false;
     double longPlayMinutes = 0;
+    int timelineRuns = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto next = [&]() -> std::string {
@@ -658,6 +740,8 @@ int main(int argc, char** argv)
             onlyIdle = true;
         else if (arg == "--long-play")
             longPlayMinutes = std::stod(next());
+        else if (arg == "--timeline")
+            timelineRuns = std::stoi(next());
         else {
             std::fprintf(stderr, "unknown argument %s\n", arg.c_str());
             return 2;
@@ -697,10 +781,20 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    if (timelineRuns > 0) {
+        try {
+            XScreen screen;
+            printTimeline(screen, gameFolder, floorExe, sound, timelineRuns);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "timeline failed: %s\n", error.what());
+            return 1;
+        }
+        return 0;
+    }
     try {
         XScreen screen;
         GameFigures game;
-        Sample floorStartUp, floorRss;
+        Sample floorStartUp, floorRss, startUpRatios, rssRatios, tuneRssRatios;
         for (int run = 0; run < runs; ++run) {
             if (!onlyIdle) {
                 Process floor;
@@ -712,14 +806,24 @@ int main(int argc, char** argv)
                 floor.exitedWithin(5s);
             }
             playOnce(screen, gameFolder, sound, run >= idleRuns, game);
+            if (!onlyIdle) {
+                startUpRatios.add(game.startUp.values.back() / floorStartUp.values.back());
+                rssRatios.add(game.rss.values.back() / floorRss.values.back());
+                tuneRssRatios.add(game.rssAfterTune.values.back() / floorRss.values.back());
+            }
         }
         const std::string in = " (" + label + ")";
         if (!onlyIdle) {
             row("start-up to the settings page painted", game.startUp, &floorStartUp, "ms", 0,
-                "≤ 1.5× floor");
-            row("memory after start-up (RSS)", game.rss, &floorRss, "MiB", 1, "≤ 1.5× floor");
+                "≤ 1.15× floor", &startUpRatios);
+            row("memory after start-up (RSS)", game.rss, &floorRss, "MiB", 1, "≤ 1.5× floor",
+                &rssRatios);
         }
-        row("memory after the first tune (RSS)" + in, game.rssAfterTune, &floorRss, "MiB", 1, "≤ 1.5× floor");
+        // The tunes play from their renderings through a sound server; without one the
+        // synthesizer is loaded, with the memory it takes.
+        const bool soundServer = label.find("no sound") == std::string::npos;
+        row("memory after the first tune (RSS)" + in, game.rssAfterTune, &floorRss, "MiB", 1,
+            soundServer ? "≤ 1.25× floor" : "≤ 1.5× floor", onlyIdle ? nullptr : &tuneRssRatios);
         row("idle CPU, settings page, 10 s" + in, game.settingsPage, nullptr, "%", 2, "< 1 %");
         row("idle CPU, key set-up waiting for a key, 5 s" + in, game.keySetUp, nullptr, "%", 2, "< 1 %");
         row("idle CPU, paused game page, 10 s" + in, game.pausedPage, nullptr, "%", 2, "< 1 %");

@@ -704,8 +704,10 @@ FluidSynthPlayer::Rendering FluidSynthPlayer::render(const QString& midiFile,
             const int total = fluid_player_get_total_ticks(player);
             const bool done = fluid_player_get_status(player) == FLUID_PLAYER_DONE;
             if (out.musicFrames < 0
-                && ((total > 0 && fluid_player_get_current_tick(player) >= total) || done))
+                && ((total > 0 && fluid_player_get_current_tick(player) >= total) || done)) {
                 out.musicFrames = frames;
+                out.totalTicks = total;
+            }
             if (done && total == 0) {
                 out.error = QStringLiteral("%1 is not a playable MIDI file").arg(midiFile);
                 break;

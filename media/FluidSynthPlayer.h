@@ -82,6 +82,7 @@ public:
         int sampleRate = 44100;
         std::vector<float> left, right;  // the whole rendering, release tail included
         qint64 musicFrames = 0;          // frames until the piece's last tick
+        int totalTicks = 0;              // the piece's length in MIDI ticks
         QString error;                   // empty when the piece was rendered
     };
     // Renders with the synthesizer settings of live play, then tailSeconds after the piece's

@@ -1,5 +1,7 @@
 #include "ZLBImage.h"
 
+#include "PicturePrefetch.h"
+
 #include <QBitmap>
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -68,7 +70,16 @@ TZLBImage::TZLBImage(QWidget* parent) : QWidget(parent)
 void TZLBImage::LoadFromZFile(const QString& fileName)
 {
     QPointer<TZLBImage> alive(this);
-    const QImage loaded = ZcbLoader::loadZcb(fileName, pumpSlot());
+    QImage loaded;
+    PicturePrefetch* prefetch = PicturePrefetch::current();
+    if (auto ready = prefetch ? prefetch->take(fileName) : std::nullopt) {
+        // Read beforehand: the events a load processes are still processed here.
+        loaded = std::move(*ready);
+        if (const auto& pump = pumpSlot())
+            pump();
+    } else {
+        loaded = ZcbLoader::loadZcb(fileName, pumpSlot());
+    }
     // The events processed during the load may have closed the window this control lived in.
     if (alive)
         setPicture(loaded);
@@ -191,6 +202,12 @@ void TZLBImage::paintPicture(QPainter& painter)
     // and sharp at any pixel ratio.
     const qreal ratio = devicePixelRatioF();
     const QSize target(qRound(width() * ratio), qRound(height() * ratio));
+    if (!transparent_ && picture_.size() == target) {
+        // Already of the size it is shown at: drawn as it is, without a copy beside it.
+        scaled_ = QPixmap();
+        painter.drawImage(QRectF(0, 0, width(), height()), picture_);
+        return;
+    }
     if (scaled_.isNull() || scaled_.size() != target || scaled_.devicePixelRatio() != ratio) {
         const QImage shown = transparent_ ? keyOut(picture_) : picture_;
         scaled_ = QPixmap::fromImage(

@@ -10,10 +10,19 @@
 # - the engine's landing, move, turn and colour cycle (Google Benchmark);
 # - each picture of the run folder, loaded as the game loads it, against zlib's one-shot inflate.
 #
-#   tools/bench.sh [--quick] [--soak] [--start-up N] [--long-play [MINUTES]] [--display :N]
+#   tools/bench.sh [--quick] [--soak] [--start-up N] [--timeline N] [--long-play [MINUTES]]
+#                  [--display :N]
 #
 # --quick takes fewer runs; --soak adds the long soak (100000 landings, every one checked);
 # --start-up N measures only start-up and memory, in N runs of the game and the floor in turn;
+# --timeline N prints only the steps of the game's start-up after the process start (the game's
+# own marks, GLIMMET_TRACE_STARTUP=1), medians of N starts, beside the floor's first frame;
+#
+# Start-up and memory are measured in pairs, the floor then the game, one pair after the other
+# (at least 9 pairs), and their ratio column is the median of the pairs' ratios with the middle
+# half (IQR) and the range of them: a load on the machine that comes and goes falls on both
+# halves of a pair, so it cancels out of the ratio where it would widen the ranges of the two
+# medians.
 # --long-play measures only the long play: a bot plays game after game in a 5-column well with
 # the music on (30 minutes unless given), and the game's memory and open file descriptors are
 # compared after the first 10 games and at the end.
@@ -26,6 +35,7 @@ cd "$(dirname "$0")/.."
 quick=0
 soak=0
 startup=0
+timeline=0
 longplay=0
 display=
 while [[ $# -gt 0 ]]; do
@@ -34,19 +44,21 @@ while [[ $# -gt 0 ]]; do
     --soak) soak=1 ;;
     --start-up) startup=${2:-}; shift
       [[ $startup =~ ^[1-9][0-9]*$ ]] || { echo "--start-up needs a number of runs" >&2; exit 2; } ;;
+    --timeline) timeline=${2:-}; shift
+      [[ $timeline =~ ^[1-9][0-9]*$ ]] || { echo "--timeline needs a number of runs" >&2; exit 2; } ;;
     --long-play) longplay=30
       if [[ ${2:-} =~ ^[0-9]+([.][0-9]+)?$ ]]; then longplay=$2; shift; fi ;;
     --display) display=${2:-}; shift
       [[ $display =~ ^:[0-9]+$ ]] || { echo "--display needs a display such as :110" >&2; exit 2; } ;;
-    *) echo "usage: tools/bench.sh [--quick] [--soak] [--start-up N] [--long-play [MINUTES]] [--display :N]" >&2
+    *) echo "usage: tools/bench.sh [--quick] [--soak] [--start-up N] [--timeline N] [--long-play [MINUTES]] [--display :N]" >&2
       exit 2 ;;
   esac
   shift
 done
 if [[ $quick -eq 1 ]]; then
-  runs=2 idle=1 reps=3
+  runs=9 idle=1 reps=3
 else
-  runs=5 idle=3 reps=10
+  runs=11 idle=3 reps=10
 fi
 if [[ $startup -gt 0 ]]; then
   runs=$startup idle=0
@@ -122,7 +134,16 @@ model=$(lscpu | sed -n 's/^Model name: *//p' | head -n 1)
 echo "Glimmet benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "Machine: $(nproc) cores, ${model:-unknown CPU}, $(free -g | awk '/^Mem:/ {print $2}') GiB;" \
   "$(qmake6 -query QT_VERSION 2>/dev/null | sed 's/^/Qt /' || echo Qt 6); $(g++ --version | head -n 1)"
+echo "Load average at the start (1, 5, 15 min): $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
+trap 'echo; echo "Load average at the end (1, 5, 15 min): $(cut -d" " -f1-3 /proc/loadavg)"; cleanup' EXIT
+if [[ $timeline -gt 0 ]]; then
+  output=("${nosound[@]}")
+  [[ ${#sound[@]} -gt 0 ]] && output=("${sound[@]}")
+  "$bin/glimmet_bench_desktop" --game "$work/game" --floor "$bin/glimmet_bench_floor" \
+    --timeline "$timeline" "${output[@]}"
+  exit 0
+fi
 echo "| measure | game | reference | ratio | target |"
 echo "|---|---|---|---|---|"
 if [[ $longplay != 0 ]]; then

@@ -18,4 +18,13 @@ add_dependencies(tst_music_synth glimmet_tunes_files glimmet_synth music_memory_
 if(TARGET glimmet_soundfont_file)
   add_dependencies(tst_music_synth glimmet_soundfont_file)
 endif()
+if(TARGET glimmet_rendered_tunes)
+  add_dependencies(tst_music_synth glimmet_rendered_tunes)
+endif()
 add_test(NAME media_music_synth COMMAND tst_music_synth)
+
+# The game's music device: renderings of its own tunes, the synthesizer for the rest.
+add_executable(tst_tune_player ${CMAKE_CURRENT_LIST_DIR}/tst_tune_player.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FakeMidiPlayer.h)
+target_link_libraries(tst_tune_player PRIVATE glimmet_cues Qt6::Test)
+add_test(NAME media_tune_player COMMAND tst_tune_player)

@@ -8,6 +8,7 @@
 // ones heard most) is not a few decibels quieter than a game's start or end.
 
 #include "FluidSynthPlayer.h"
+#include "RenderedTune.h"
 #include "LazyMidiPlayer.h"
 #include "Loudness.h"
 #include "MidiPresets.h"
@@ -16,6 +17,7 @@
 #include "Settings.h"
 
 #include <QScopeGuard>
+#include <QtEndian>
 #include <QtTest>
 
 #include <cmath>
@@ -224,6 +226,7 @@ private slots:
     void peakMeter_data();
     void peakMeter();
     void tunesPlayAtOneLoudness();
+    void renderingsAreTheTunes();
     void foreignTuneGetsTheGeneralMidiSoundFont_data();
     void foreignTuneGetsTheGeneralMidiSoundFont();
     void playsLiveThroughAnAudioDriver();
@@ -658,6 +661,48 @@ void TestMusicSynth::peakMeter()
     const double between = ::truePeak(left, right);
     QVERIFY2(std::fabs(sample - samplePeak) <= 0.05, qPrintable(QString::number(sample)));
     QVERIFY2(std::fabs(between - truePeak) <= 0.05, qPrintable(QString::number(between)));
+}
+
+void TestMusicSynth::renderingsAreTheTunes()
+{
+    // What the game plays for its own tunes, the renderings the build made, is the synthesizer's
+    // rendering of each tune with the game's SoundFont at 16 bits, sample for sample: the piece,
+    // then its release and reverb until they are silent at 16 bits (at most 3 s).
+    REQUIRE_GAME_SOUNDFONT();
+    const auto font = RenderedTune::checksumOfFile(gameSoundFont());
+    QVERIFY(font);
+    for (int tune = 1; tune <= 6; ++tune) {
+        const QString wav = RenderedTune::wavNameFor(tunePath(tune));
+        const auto header = RenderedTune::readHeader(wav);
+        QVERIFY2(header, qPrintable(wav));
+        const auto midi = RenderedTune::checksumOfFile(tunePath(tune));
+        QCOMPARE((RenderedTune::Checksum{header->midiSize, header->midiCrc}), *midi);
+        QCOMPARE((RenderedTune::Checksum{header->soundFontSize, header->soundFontCrc}), *font);
+
+        const auto out = FluidSynthPlayer::render(tunePath(tune), gameSoundFont(),
+                                                  RenderedTune::TailSeconds);
+        QCOMPARE(out.error, QString());
+        QCOMPARE(header->musicFrames, out.musicFrames);
+        QCOMPARE(header->totalTicks, out.totalTicks);
+        QVERIFY(header->frames >= out.musicFrames && header->frames <= qint64(out.left.size()));
+        const std::vector<qint16> expected = RenderedTune::toPcm16(out.left, out.right, header->frames);
+        QFile file(wav);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        file.seek(header->dataOffset);
+        const QByteArray data = file.readAll();
+        QCOMPARE(data.size(), qsizetype(expected.size() * 2));
+        qint64 differing = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            differing += qFromLittleEndian<qint16>(data.constData() + 2 * i) != expected[i];
+        QCOMPARE(differing, qint64(0));
+        // What was left out of the rendering is silence at 16 bits.
+        const std::vector<qint16> rest =
+            RenderedTune::toPcm16(out.left, out.right, qint64(out.left.size()));
+        QVERIFY(std::all_of(rest.begin() + qsizetype(expected.size()), rest.end(),
+                            [](qint16 sample) { return sample == 0; }));
+        qInfo("tune %d: %lld frames of music, %.2f s of tail kept", tune, out.musicFrames,
+              double(header->frames - out.musicFrames) / out.sampleRate);
+    }
 }
 
 void TestMusicSynth::tunesPlayAtOneLoudness()

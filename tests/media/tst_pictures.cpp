@@ -7,6 +7,7 @@
 
 #include "GlimmetError.h"
 #include "ZLBImage.h"
+#include "PicturePrefetch.h"
 #include "ZLBImageLoader.h"
 
 #include <QBuffer>
@@ -264,6 +265,8 @@ private slots:
     void generatedLogo();
     void decodesAsQtDoes_data();
     void decodesAsQtDoes();
+    void prefetchedPictures_data();
+    void prefetchedPictures();
 
 private:
     QTemporaryDir dir_;
@@ -964,6 +967,65 @@ void TestPictures::decodesAsQtDoes()
                                      .arg(y)
                                      .arg(ours.pixel(x, y), 8, 16)
                                      .arg(qts.pixel(x, y), 8, 16)));
+}
+
+void TestPictures::prefetchedPictures_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("unchanged: the picture read beforehand") << "none";
+    QTest::newRow("rewritten after it was read") << "rewritten";
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("the name stands for another folder's file") << "other folder";
+    QTest::newRow("not a picture file") << "damaged";
+}
+
+void TestPictures::prefetchedPictures()
+{
+    // A picture read on the prefetch's thread is what the load at its place in the start-up
+    // shows, and only when the name still stands for that very file; otherwise, and for every
+    // failure, the load reads the file itself, with its own error message.
+    QFETCH(QString, change);
+    QTemporaryDir other;
+    const QString folder = change == "other folder" ? other.path() : QDir::currentPath();
+    const QImage first = truecolourPicture();
+    const QImage second = truecolourPicture().mirrored(true, false).scaled(20, 9);
+    QFile::remove("Prefetched.zcb");
+    if (change != "missing")
+        writeFile(folder + "/Prefetched.zcb",
+                  change == "damaged" ? QByteArray("not a zlib stream") : zlibCompress(bitmapFile(first), 9));
+    if (change == "other folder")
+        writeFile("Prefetched.zcb", zlibCompress(bitmapFile(second), 9));
+    writeFile(folder + "/After.zcb", zlibCompress(bitmapFile(second), 1));
+
+    PicturePrefetch prefetch(folder, {"Prefetched.zcb", "After.zcb"});
+    if (change == "rewritten") {
+        // Read in order: once the second is there, the first has been read.
+        QVERIFY(prefetch.take("After.zcb"));
+        writeFile("Prefetched.zcb", zlibCompress(bitmapFile(second), 9));
+    }
+    PicturePrefetch::setCurrent(&prefetch);
+    const auto unset = qScopeGuard([] { PicturePrefetch::setCurrent(nullptr); });
+    int pumps = 0;
+    TZLBImage::setEventPump([&pumps] { ++pumps; });
+    TZLBImage image;
+    QString error;
+    try {
+        image.LoadFromZFile("Prefetched.zcb");
+    } catch (const GlimmetError& failure) {
+        error = QString::fromStdString(failure.what());
+    }
+    if (change == "missing") {
+        QCOMPARE(error, QStringLiteral("Cannot open file Prefetched.zcb"));
+    } else if (change == "damaged") {
+        QCOMPARE(error, QStringLiteral("error"));
+    } else {
+        QCOMPARE(error, QString());
+        QCOMPARE(rgb(image.picture()), rgb(change == "none" ? first : second));
+        // Events are processed during the load either way.
+        QVERIFY(pumps >= 1);
+    }
+    // A picture is given once: a second load of the name reads the file.
+    QVERIFY(!prefetch.take("Prefetched.zcb"));
 }
 
 QTEST_MAIN(TestPictures)

@@ -1,6 +1,7 @@
 // The program entry: the application, the main window and the message overlay, the music and
 // the settings file wired together, and a normal close when the desktop ends the program.
 #include "Application.h"
+#include "GameLanguage.h"
 #include "Main.h"
 #include "ui_Main.h"
 #include "Message.h"
@@ -15,6 +16,7 @@
 #include "WindowPlacement.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -105,10 +107,12 @@ int main(int argc, char** argv)
     app.deferWindowIconToFirstFrame();
     // The pictures of the start-up are read and decoded beside the making of the window, which
     // takes each at its place in the start-up (see PicturePrefetch).
+    // The key set-up picture is the one of the game's language.
+    const QString controls = QFileInfo(GameLanguage::fileFor(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/Controls.zcb"), GameLanguage::current())).fileName();
     PicturePrefetch pictures(QCoreApplication::applicationDirPath(),
-                             {QStringLiteral("Intro-p.zcb"), QStringLiteral("Intro-t.zcb"),
-                              QStringLiteral("Controls.zcb"), QStringLiteral("Start.zcb"),
-                              QStringLiteral("Pink_bg.zcb")});
+                             {QStringLiteral("Intro-p.zcb"), QStringLiteral("Intro-t.zcb"), controls,
+                              QStringLiteral("Start.zcb"), QStringLiteral("Pink_bg.zcb")});
     PicturePrefetch::setCurrent(&pictures);
 
     Settings settings;

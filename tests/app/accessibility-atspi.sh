@@ -13,6 +13,8 @@ set -euo pipefail
 run_dir=$1
 log=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../tools/own-xvfb.sh
+source "$here/../../tools/own-xvfb.sh"
 
 skip() { echo "SKIP: $1 (tools/deps.sh installs it)"; exit 77; }
 command -v Xvfb >/dev/null || skip "Xvfb is missing"
@@ -40,21 +42,7 @@ cp -r "$run_dir" "$work/run"
 rm -f "$work/run/Glimmet.ini"
 
 # An X server of our own, on the first free display of :130 to :139.
-for (( n = 130; n < 140; n++ )); do
-  [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  for (( t = 0; t < 100; t++ )); do
-    [[ -S /tmp/.X11-unix/X$n ]] && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [[ -S /tmp/.X11-unix/X$n ]] && [[ $(tr -d ' ' </tmp/.X$n-lock 2>/dev/null) == "$xvfb" ]]; then
-    break
-  fi
-  kill "$xvfb" 2>/dev/null || true
-  xvfb=
-done
+own_xvfb 130 140 "$work/xvfb.log" || xvfb=
 [[ -n $xvfb ]] || { echo "FAIL: no Xvfb could start" >&2; exit 1; }
 
 export DISPLAY=:$n

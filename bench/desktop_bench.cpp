@@ -30,8 +30,9 @@
 // moving, colour-cycling and dropping keys at random every 100 ms or so, gives a name when a
 // game sets a record, and waits out the game-over message. Resident memory (VmRSS) and the open
 // file descriptors (/proc/<pid>/fd) are read on the settings page after the tenth game and
-// after the last one, each time 8 s after the game ended, when its tune has played out and the
-// audio driver has been let go; the peak (VmHWM) at the end.
+// after the last one, each time once the game has come to rest: its tune played out and the
+// audio output let go, and the worker threads Qt keeps for 30 s after their last job (each with
+// an eventfd) gone; the peak (VmHWM) at the end.
 //
 // Prints Markdown table rows: measure | game | floor | ratio | target.
 
@@ -180,7 +181,8 @@ std::map<std::string, int> openDescriptorKinds(pid_t pid)
         std::string target = std::filesystem::read_symlink(entry.path(), error).string();
         if (error)
             target = "?";
-        else if (const auto colon = target.find(":["); colon != std::string::npos && target[0] != '/')
+        else if (const auto colon = target.find(":["); colon != std::string::npos && target[0] != '/'
+                 && target.compare(0, colon, "anon_inode") != 0)
             target = target.substr(0, colon);  // socket:[1234] -> socket, pipe:[..] -> pipe
         ++kinds[target];
     }
@@ -193,6 +195,23 @@ int total(const std::map<std::string, int>& kinds)
     for (const auto& [kind, n] : kinds)
         count += n;
     return count;
+}
+
+// The descriptors once the game is at rest on its settings page: at least 35 s after a game
+// (Qt's pooled threads end 30 s after their last job), then the same listing twice 5 s apart.
+std::map<std::string, int> restingDescriptorKinds(pid_t pid)
+{
+    using namespace std::chrono_literals;
+    std::this_thread::sleep_for(35s);
+    std::map<std::string, int> kinds = openDescriptorKinds(pid);
+    for (int tries = 0; tries < 12; ++tries) {
+        std::this_thread::sleep_for(5s);
+        std::map<std::string, int> again = openDescriptorKinds(pid);
+        if (again == kinds)
+            break;
+        kinds = std::move(again);
+    }
+    return kinds;
 }
 
 // What differs between two listings, as "kind: before -> after" lines.
@@ -621,9 +640,8 @@ LongPlay playLong(XScreen& screen, const std::string& folder,
         }
         ++out.games;
         if (out.games == 10) {
-            std::this_thread::sleep_for(8s);
+            out.kindsAfterTen = restingDescriptorKinds(game.pid);
             out.rssAfterTen = rssMiB(game.pid);
-            out.kindsAfterTen = openDescriptorKinds(game.pid);
             out.fdsAfterTen = total(out.kindsAfterTen);
         }
     } catch (const Failure& failure) {
@@ -638,10 +656,9 @@ LongPlay playLong(XScreen& screen, const std::string& folder,
         throw Failure(what + " (in game " + std::to_string(out.games + 1) + ", after "
                       + std::to_string(int(ms(Clock::now() - begin) / 1000)) + " s)");
     }
-    std::this_thread::sleep_for(8s);
+    out.kindsAtEnd = restingDescriptorKinds(game.pid);
     out.rssAtEnd = rssMiB(game.pid);
     out.peakAtEnd = statusMiB(game.pid, "VmHWM");
-    out.kindsAtEnd = openDescriptorKinds(game.pid);
     out.fdsAtEnd = total(out.kindsAtEnd);
     out.minutes = ms(Clock::now() - begin) / 60000.0;
     kill(game.pid, SIGTERM);

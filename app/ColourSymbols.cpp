@@ -1,5 +1,7 @@
 #include "ColourSymbols.h"
 
+#include "GameEngine.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -11,28 +13,22 @@ namespace ColourSymbols {
 
 namespace {
 
-// The cell colours in the order of their colour index, each with its symbol. At 9 pixels compact
-// filled shapes run together (a disc, a filled square, a diamond, a plus): there is one of them,
-// and the others are hollow, pointed or split, so that any two differ in a good part of their
-// pixels.
+// The symbol of each colour index (the colours are the engine's). At 9 pixels compact filled
+// shapes run together (a disc, a filled square, a diamond, a plus): there is one of them, and the
+// others are hollow, pointed or split, so that any two differ in a good part of their pixels.
 enum Shape { Disc, Triangle, Frame, Cross, Ring, TriangleDown, Checker, Hourglass, Bars, Bar };
 
-struct Entry {
-    QRgb fill;
-    Shape shape;
-};
-
-constexpr std::array<Entry, Count> Table = {{
-    {0xFFFF00, Disc},          // yellow
-    {0x00FFFF, Triangle},      // aqua
-    {0xFF0000, Frame},         // red
-    {0x800080, Cross},         // purple
-    {0xFFFFFF, Ring},          // white
-    {0x00FF00, TriangleDown},  // lime
-    {0xFF00FF, Checker},       // fuchsia
-    {0x0000FF, Hourglass},     // blue
-    {0x000000, Bars},          // black
-    {0x808080, Bar},           // grey
+constexpr std::array<Shape, Count> Shapes = {{
+    Disc,          // yellow
+    Triangle,      // aqua
+    Frame,         // red
+    Cross,         // purple
+    Ring,          // white
+    TriangleDown,  // lime
+    Checker,       // fuchsia
+    Hourglass,     // blue
+    Bars,          // black
+    Bar,           // grey
 }};
 
 // The shapes are laid out on a grid of 9 x 9 units, edges on whole units where they are straight,
@@ -125,7 +121,7 @@ int symbolOf(QColor fill)
 {
     const QRgb rgb = fill.rgb() & 0xFFFFFF;
     for (int i = 0; i < Count; ++i)
-        if (Table[std::size_t(i)].fill == rgb)
+        if (GameEngine::cellColor(i) == rgb)
             return i;
     return -1;
 }
@@ -156,7 +152,7 @@ void draw(QPainter& painter, const QRect& inside, int symbol, QColor ink)
     painter.setBrush(ink);
     painter.translate(corner);
     painter.scale(box / Grid, box / Grid);
-    painter.drawPath(outline(Table[std::size_t(symbol)].shape));
+    painter.drawPath(outline(Shapes[std::size_t(symbol)]));
     painter.restore();
 }
 

@@ -168,36 +168,34 @@ kept_record=$(tr -d ' ' <<<"64000000 66000000 60000000 65000000 61000000 0700000
   01 00 e1100000 03457661$(zeros 17)" | tr -d '\n')
 [[ ${#first_run_record} -eq 118 && ${#kept_record} -eq 118 ]] || fail "the test's own records"
 
+# A first start: the rules window of that title, Enter closes it, Escape closes the game, which
+# leaves the first run's record and nothing else changed. The arguments go to start_game.
+first_start() {
+  local title=$1
+  shift
+  start_game "$@"
+  rules=$(window "$title")
+  [[ -n $rules ]] || fail "no rules window \"$title\" at the first start"
+  xdotool windowfocus --sync "$rules" key Return
+  main=$(window '^Glimmet$')
+  [[ -n $main ]] || fail "no main window"
+  sleep 0.5
+  xdotool windowfocus --sync "$main" key Escape
+  game_ends || fail "the game ended with code $?"
+  [[ -f $user_ini ]] || fail "no $user_ini"
+  [[ $(stat -c %s "$user_ini") -eq 59 ]] || fail "$user_ini has $(stat -c %s "$user_ini") bytes"
+  [[ $(hex_of "$user_ini") == "$first_run_record" ]] || fail "record $(hex_of "$user_ini")"
+  snapshot | diff "$work/install-before" - || fail "the install folder changed"
+}
+
 step "1. first start through the launcher, closed with Escape"
-start_game
-rules=$(window '^Pravidla hry')
-[[ -n $rules ]] || fail "no rules window at the first start"
-xdotool windowfocus --sync "$rules" key Return
-main=$(window '^Glimmet$')
-[[ -n $main ]] || fail "no main window"
-sleep 0.5
-xdotool windowfocus --sync "$main" key Escape
-game_ends || fail "the game ended with code $?"
-[[ -f $user_ini ]] || fail "no $user_ini"
-[[ $(stat -c %s "$user_ini") -eq 59 ]] || fail "$user_ini has $(stat -c %s "$user_ini") bytes"
-[[ $(hex_of "$user_ini") == "$first_run_record" ]] || fail "record $(hex_of "$user_ini")"
+first_start '^Pravidla hry'
 [[ $(stat -c %a "$home/.local/share/Glimmet") == 700 ]] || fail "the data folder is not private"
-snapshot | diff "$work/install-before" - || fail "the install folder changed"
 echo "   $user_ini: 59 bytes, the first-run record; install folder unchanged"
 
 step "1b. the same first start on an English desktop"
 rm "$user_ini"
-start_game LANGUAGE=en
-rules=$(window '^Game rules')
-[[ -n $rules ]] || fail "no English rules window at the first start"
-xdotool windowfocus --sync "$rules" key Return
-main=$(window '^Glimmet$')
-[[ -n $main ]] || fail "no main window"
-sleep 0.5
-xdotool windowfocus --sync "$main" key Escape
-game_ends || fail "the game ended with code $?"
-[[ $(hex_of "$user_ini") == "$first_run_record" ]] || fail "record in English $(hex_of "$user_ini")"
-snapshot | diff "$work/install-before" - || fail "the install folder changed"
+first_start '^Game rules' LANGUAGE=en
 echo "   English rules; the same 59 bytes"
 
 step "2. second start finds the file; a record in it survives a close by SIGTERM"

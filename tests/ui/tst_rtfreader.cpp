@@ -168,6 +168,17 @@ QByteArray fixture(const char* name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The sanitizer build runs this suite a second time with GLIMMET_PLANTED_LEAK set: the block
+// lost here must then be reported when the process ends, after the pictures have loaded the
+// image plugins and their libraries (tools/sanitizers/defaults.cpp.in says why that matters).
+void* volatile plantedLeakSink;
+
+[[gnu::noinline]] void plantedLeak()
+{
+    plantedLeakSink = ::operator new(4242);
+    plantedLeakSink = nullptr;
+}
+
 }  // namespace
 
 class TestRtfReader : public QObject {
@@ -204,6 +215,7 @@ private slots:
     void shippedRules();
     void wordProcessorFiles_data();
     void wordProcessorFiles();
+    void cleanupTestCase();
 };
 
 void TestRtfReader::text_data()
@@ -986,6 +998,12 @@ void TestRtfReader::wordProcessorFiles()
         QVERIFY2(!doc->find(text).isNull(), qPrintable(text + u" not in:\n"_qs + doc->toPlainText()));
     QTEST(int(tablesOf(*doc).size()), "tables");
     QTEST(int(picturesOf(*doc).size()), "pictures");
+}
+
+void TestRtfReader::cleanupTestCase()
+{
+    if (qEnvironmentVariableIsSet("GLIMMET_PLANTED_LEAK"))
+        plantedLeak();
 }
 
 QTEST_MAIN(TestRtfReader)

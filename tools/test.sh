@@ -5,21 +5,46 @@
 #   2. the whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 #      (the "asan" preset, build-asan/);
 #   3. the whole test suite in the normal build (build/), whose summary closes the output.
+# Every build treats a compiler warning as an error.
+#
+#   tools/test.sh [STEP...]   steps: fuzz, asan, suite (the three above, the default), and
+#                             build (configure and build build/ only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
+steps=("$@")
+[[ ${#steps[@]} -gt 0 ]] || steps=(fuzz asan suite)
 
-echo "== fuzz targets, ${FUZZ_SECONDS:-60} s each"
-tools/fuzz.sh "${FUZZ_SECONDS:-60}"
+build_normal() {
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+  cmake --build build -j"$(nproc)"
+}
 
-echo "== test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j"$(nproc)"
-ctest --preset asan -j"$jobs"
-
-echo "== test suite"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
-cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs"
+for step in "${steps[@]}"; do
+  case $step in
+    fuzz)
+      echo "== fuzz targets, ${FUZZ_SECONDS:-60} s each"
+      tools/fuzz.sh "${FUZZ_SECONDS:-60}"
+      ;;
+    asan)
+      echo "== test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+      cmake --preset asan >/dev/null
+      cmake --build --preset asan -j"$(nproc)"
+      ctest --preset asan -j"$jobs"
+      ;;
+    build)
+      echo "== build"
+      build_normal
+      ;;
+    suite)
+      echo "== test suite"
+      build_normal
+      (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs")
+      ;;
+    *)
+      echo "unknown step: $step (fuzz, asan, suite, build)" >&2
+      exit 2
+      ;;
+  esac
+done

@@ -5,24 +5,57 @@
 #   tools/deps.sh bench    that and what tools/bench.sh needs besides (a sound server to play to)
 set -euo pipefail
 
+# Every package whose headers, libraries or programs the build, the tests or the benchmarks use is
+# named here, also where another package already pulls it in on one release: what comes along
+# with a package on one Debian release may not on the next.
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland libgl-dev
   qt6-tools-dev qt6-l10n-tools
   libxkbcommon-dev libxkbcommon-x11-dev libwayland-dev xkb-data
   qt6-translations-l10n
-  zlib1g-dev
+  zlib1g-dev libfontconfig-dev libpulse-dev libx11-dev
   libfluidsynth-dev timgm6mb-soundfont
   fonts-liberation2 fonts-dejavu-core
   libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick time weston
-  dbus dbus-x11 at-spi2-core python3-pyatspi
+  dbus dbus-x11 at-spi2-core python3 python3-gi python3-pyatspi
   desktop-file-utils appstream dpkg-dev fakeroot file
-  clang libclang-rt-14-dev
+  clang
 )
 if [[ ${1:-} == bench ]]; then
-  packages+=(libx11-dev pulseaudio)
+  packages+=(pulseaudio)
 fi
+
+if [[ $(id -u) -eq 0 ]]; then
+  run=()
+elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+  run=(sudo)
+else
+  run=(false)
+fi
+export DEBIAN_FRONTEND=noninteractive
+
+# libFuzzer and the sanitizers' runtimes for clang come in a package named after clang's major
+# version: the one the "clang" package stands for, as installed or as apt would install it.
+clang_major() {
+  local v
+  v=$(dpkg-query -W -f='${Depends}' clang 2>/dev/null | grep -oE 'clang-[0-9]+' | head -n1 || true)
+  [[ -n $v ]] || v=$(apt-cache depends clang 2>/dev/null | grep -oE 'clang-[0-9]+' | head -n1 || true)
+  echo "${v#clang-}"
+}
+updated=
+major=$(clang_major)
+if [[ -z $major ]] && "${run[@]}" true 2>/dev/null; then
+  "${run[@]}" apt-get update -qq || true
+  updated=yes
+  major=$(clang_major)
+fi
+if [[ -z $major ]]; then
+  echo "tools/deps.sh: apt knows no package clang; cannot tell which libclang-rt-N-dev to install" >&2
+  exit 1
+fi
+packages+=("libclang-rt-$major-dev")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -32,14 +65,9 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 echo "Installing: ${missing[*]}"
-if [[ $(id -u) -eq 0 ]]; then
-  run=()
-elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
-  run=(sudo)
-else
+if ! "${run[@]}" true 2>/dev/null; then
   echo "Missing Debian packages (install them as root): ${missing[*]}" >&2
   exit 1
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${run[@]}" apt-get update -qq || true
+[[ -n $updated ]] || "${run[@]}" apt-get update -qq || true
 "${run[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 using namespace rtf;
 
 namespace {
@@ -893,7 +895,7 @@ private:
         case Word::Sv:
             // Of a shape's properties only its picture ("pib") is shown: a fill picture is not.
             if (state.destination == Destination::Shape &&
-                shape.propertyName.trimmed() != u"pib"_qs)
+                shape.propertyName.trimmed() != u"pib"_s)
                 state.destination = Destination::Skip;
             break;
         case Word::Shppict: break;
@@ -1137,7 +1139,7 @@ private:
             }
             FontEntry& font = formats.fonts[*currentFont];
             font.name = name;
-            font.symbol = name.compare(u"Symbol"_qs, Qt::CaseInsensitive) == 0;
+            font.symbol = name.compare(u"Symbol"_s, Qt::CaseInsensitive) == 0;
         }
         fontName.clear();
     }

@@ -33,6 +33,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 Language expectedLanguage()
@@ -219,9 +221,9 @@ void TestLanguage::theEnvironmentGivesTheLanguage()
     // Qt's own texts (the text fields' menus) follow: Czech where Qt's Czech is installed.
     const QString undo = QCoreApplication::translate("QLineEdit", "&Undo");
     if (english())
-        QCOMPARE(undo, u"&Undo"_qs);
-    else if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_cs.qm"_qs))
-        QCOMPARE(undo, u"&Zpět"_qs);
+        QCOMPARE(undo, u"&Undo"_s);
+    else if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_cs.qm"_s))
+        QCOMPARE(undo, u"&Zpět"_s);
 }
 
 void TestLanguage::windowTexts_data()
@@ -337,24 +339,24 @@ void TestLanguage::nameDialogTexts()
     rig.window->game().EndGame();
     answer.stop();
     QCOMPARE(rig.settings.BestName, std::string("Eva"));
-    QCOMPARE(caption, ::english() ? u"High score!"_qs : u"Nejlepší skóre!"_qs);
-    QCOMPARE(prompt, ::english() ? u"Enter your name"_qs : u"Zadej své jméno"_qs);
+    QCOMPARE(caption, ::english() ? u"High score!"_s : u"Nejlepší skóre!"_s);
+    QCOMPARE(prompt, ::english() ? u"Enter your name"_s : u"Zadej své jméno"_s);
 }
 
 void TestLanguage::rulesWindowTexts()
 {
     TRulesForm form;
-    QCOMPARE(form.windowTitle(), ::english() ? u"Game rules"_qs : u"Pravidla hry"_qs);
+    QCOMPARE(form.windowTitle(), ::english() ? u"Game rules"_s : u"Pravidla hry"_s);
     auto* ok = form.findChild<QPushButton*>(QStringLiteral("BitBtn1"));
     QVERIFY(ok);
-    QCOMPARE(ok->text(), u"O&K"_qs);
+    QCOMPARE(ok->text(), u"O&K"_s);
     // The rules laid out in the run folder, in the language.
     form.loadFile(GameLanguage::rulesFile(QStringLiteral(GLIMMET_RUN_DIR), GameLanguage::current()));
     const QString text = form.findChild<QTextEdit*>(QStringLiteral("RichEdit1"))->toPlainText();
-    const QString title = ::english() ? u"Rules of Glimmet"_qs : u"Pravidla hry Glimmet"_qs;
+    const QString title = ::english() ? u"Rules of Glimmet"_s : u"Pravidla hry Glimmet"_s;
     QVERIFY2(text.startsWith(title), qPrintable(text.left(40)));
-    QVERIFY(text.contains(::english() ? u"exact multiple of 10 000 points"_qs
-                                      : u"přesně násobku 10 000 bodů"_qs));
+    QVERIFY(text.contains(::english() ? u"exact multiple of 10 000 points"_s
+                                      : u"přesně násobku 10 000 bodů"_s));
 }
 
 void TestLanguage::keySetUpPictureOfTheLanguage()
@@ -362,9 +364,9 @@ void TestLanguage::keySetUpPictureOfTheLanguage()
     // The key set-up picture carries its caption in its pixels: the run folder has one for each
     // language, and the Czech one stays the picture the game always had.
     const QString run = QStringLiteral(GLIMMET_RUN_DIR);
-    QVERIFY(QFile::exists(run + u"/Controls.en.zcb"_qs));
-    QCOMPARE(GameLanguage::fileFor(run + u"/Controls.zcb"_qs, GameLanguage::current()),
-             run + (::english() ? u"/Controls.en.zcb"_qs : u"/Controls.zcb"_qs));
+    QVERIFY(QFile::exists(run + u"/Controls.en.zcb"_s));
+    QCOMPARE(GameLanguage::fileFor(run + u"/Controls.zcb"_s, GameLanguage::current()),
+             run + (::english() ? u"/Controls.en.zcb"_s : u"/Controls.zcb"_s));
 }
 
 void TestLanguage::keyboardCommandsKeepTheirLetters()
@@ -461,15 +463,15 @@ void TestLanguage::rulesFileOfTheLanguage()
     QFETCH(QString, expected);
     QTemporaryDir dir;
     if (czechThere)
-        QVERIFY(!writeFile(dir.filePath(u"Manual.rtf"_qs)).isEmpty());
+        QVERIFY(!writeFile(dir.filePath(u"Manual.rtf"_s)).isEmpty());
     if (englishThere)
-        QVERIFY(!writeFile(dir.filePath(u"Manual.en.rtf"_qs)).isEmpty());
+        QVERIFY(!writeFile(dir.filePath(u"Manual.en.rtf"_s)).isEmpty());
     const Language language = english ? Language::English : Language::Czech;
     QCOMPARE(GameLanguage::rulesFile(dir.path(), language), dir.filePath(expected));
     // A picture by its bare name, in the current folder, the same way.
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
-    const QString picture = GameLanguage::fileFor(u"Manual.rtf"_qs, language);
+    const QString picture = GameLanguage::fileFor(u"Manual.rtf"_s, language);
     QVERIFY(QDir::setCurrent(before));
     QCOMPARE(picture, expected);
 }

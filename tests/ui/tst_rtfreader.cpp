@@ -19,6 +19,8 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QColor kDefaultColor(0, 0, 255);
@@ -225,75 +227,75 @@ void TestRtfReader::text_data()
 
     QTest::newRow("windows-1250 escapes")
         << QByteArray(R"({\rtf1\ansi\ansicpg1250 P\'f8\'edli\'9a \'9elu\'9dou\'e8k\'fd k\'f9\'f2})")
-        << u"Příliš žluťoučký kůň"_qs;
+        << u"Příliš žluťoučký kůň"_s;
     QTest::newRow("windows-1250 without a code page")
-        << QByteArray(R"({\rtf1 \'e8\'f8\'9e\'8a\'d9})") << u"čřžŠŮ"_qs;
+        << QByteArray(R"({\rtf1 \'e8\'f8\'9e\'8a\'d9})") << u"čřžŠŮ"_s;
     QTest::newRow("windows-1252") << QByteArray(R"({\rtf1\ansi\ansicpg1252 \'e8\'9e\'f8})")
-                                  << u"èžø"_qs;
+                                  << u"èžø"_s;
     QTest::newRow("raw 8-bit text in the code page")
-        << QByteArray("{\\rtf1 \xe8\xf8}") << u"čř"_qs;
+        << QByteArray("{\\rtf1 \xe8\xf8}") << u"čř"_s;
     QTest::newRow("font charsets switch the code page")
         << QByteArray(R"({\rtf1\ansicpg1252\deff0{\fonttbl{\f0\fcharset0 Times;}{\f1\fcharset238 Arial CE;}})"
                       R"(\'e8{\f1\'e8\'9e}\'e8\f1\'f8})")
-        << u"èčžèř"_qs;
+        << u"èčžèř"_s;
     QTest::newRow("fonts without inner groups")
         << QByteArray(R"({\rtf1\ansicpg1252{\fonttbl\f0\fcharset0 Times;\f1\fcharset238 Arial;})"
                       R"(\f1\'e8\f0\'e8})")
-        << u"čè"_qs;
+        << u"čè"_s;
     QTest::newRow("default font's charset")
         << QByteArray(R"({\rtf1\ansicpg1252\deff1{\fonttbl{\f1\fcharset238 Arial;}}\'e8})")
-        << u"č"_qs;
+        << u"č"_s;
     QTest::newRow("cpg overrides the charset")
-        << QByteArray(R"({\rtf1{\fonttbl{\f1\fcharset238\cpg1252 Arial;}}\f1\'e8})") << u"è"_qs;
+        << QByteArray(R"({\rtf1{\fonttbl{\f1\fcharset238\cpg1252 Arial;}}\f1\'e8})") << u"è"_s;
 
     QTest::newRow("unicode with one fallback character")
-        << QByteArray(R"({\rtf1 \u269?\u345?})") << u"čř"_qs;
-    QTest::newRow("uc0 skips nothing") << QByteArray(R"({\rtf1\uc0\u269 x})") << u"čx"_qs;
+        << QByteArray(R"({\rtf1 \u269?\u345?})") << u"čř"_s;
+    QTest::newRow("uc0 skips nothing") << QByteArray(R"({\rtf1\uc0\u269 x})") << u"čx"_s;
     QTest::newRow("uc2 skips two, escapes count as one")
-        << QByteArray(R"({\rtf1\uc2\u269\'e8\'e8x})") << u"čx"_qs;
+        << QByteArray(R"({\rtf1\uc2\u269\'e8\'e8x})") << u"čx"_s;
     QTest::newRow("a control word counts as one")
-        << QByteArray(R"({\rtf1 \u269\bullet x})") << u"čx"_qs;
+        << QByteArray(R"({\rtf1 \u269\bullet x})") << u"čx"_s;
     QTest::newRow("uc is scoped by its group")
-        << QByteArray(R"({\rtf1{\uc2\u269 ab}\u345 cd})") << u"čřd"_qs;
+        << QByteArray(R"({\rtf1{\uc2\u269 ab}\u345 cd})") << u"čřd"_s;
     QTest::newRow("a group end stops the skipping")
-        << QByteArray(R"({\rtf1{\uc3\u269 a}bc})") << u"čbc"_qs;
+        << QByteArray(R"({\rtf1{\uc3\u269 a}bc})") << u"čbc"_s;
     QTest::newRow("negative values above 32767")
-        << QByteArray(R"({\rtf1 \u-1279?\u-255?})") << u"\uFB01\uFF01"_qs;
+        << QByteArray(R"({\rtf1 \u-1279?\u-255?})") << u"\uFB01\uFF01"_s;
     QTest::newRow("surrogate pair") << QByteArray(R"({\rtf1 \u-10179?\u-8704?})")
-                                    << u"\U0001F600"_qs;
-    QTest::newRow("lone surrogate") << QByteArray(R"({\rtf1 \u-10179?x})") << u"\uFFFDx"_qs;
+                                    << u"\U0001F600"_s;
+    QTest::newRow("lone surrogate") << QByteArray(R"({\rtf1 \u-10179?x})") << u"\uFFFDx"_s;
 
     QTest::newRow("control symbols")
-        << QByteArray(R"({\rtf1 a\\b\{c\}d\~e\-f\_g})") << u"a\\b{c}d\u00A0e\u00ADf\u2011g"_qs;
+        << QByteArray(R"({\rtf1 a\\b\{c\}d\~e\-f\_g})") << u"a\\b{c}d\u00A0e\u00ADf\u2011g"_s;
     QTest::newRow("special characters")
         << QByteArray(R"({\rtf1 \endash\emdash\bullet\lquote\rquote\ldblquote\rdblquote})")
-        << u"–—•‘’“”"_qs;
+        << u"–—•‘’“”"_s;
     QTest::newRow("unknown words are ignored, their text kept")
-        << QByteArray(R"({\rtf1\foo12 a \bar-3 b})") << u"a b"_qs;
-    QTest::newRow("raw line ends are no text") << QByteArray("{\\rtf1 a\r\nb\nc}") << u"abc"_qs;
+        << QByteArray(R"({\rtf1\foo12 a \bar-3 b})") << u"a b"_s;
+    QTest::newRow("raw line ends are no text") << QByteArray("{\\rtf1 a\r\nb\nc}") << u"abc"_s;
 
     QTest::newRow("skipped destinations")
         << QByteArray(R"({\rtf1 A{\*\unknown B}C{\info{\title T}}D{\stylesheet{\s0 Normal;}}E)"
                       R"({\pict\wmetafile8\bin4 }{x}G}F})")
-        << u"ACDEF"_qs;
+        << u"ACDEF"_s;
     QTest::newRow("a field shows its result")
         << QByteArray(R"({\rtf1 see {\field{\*\fldinst HYPERLINK "http://x"}{\fldrslt here}} now})")
-        << u"see here now"_qs;
+        << u"see here now"_s;
     QTest::newRow("old-style list numbers show")
         << QByteArray(R"({\rtf1{\*\pn\pnlvlblt{\pntxtb X}}{\pntext 1.\tab}item})")
-        << u"1.\titem"_qs;
-    QTest::newRow("hidden text") << QByteArray(R"({\rtf1 a{\v hidden\par}b})") << u"ab"_qs;
+        << u"1.\titem"_s;
+    QTest::newRow("hidden text") << QByteArray(R"({\rtf1 a{\v hidden\par}b})") << u"ab"_s;
     QTest::newRow("tables are not text")
         << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}}{\colortbl;\red1\green2\blue3;}x})")
-        << u"x"_qs;
+        << u"x"_s;
 
     QTest::newRow("paragraphs, lines and tabs")
-        << QByteArray(R"({\rtf1 a\par b\line c\tab d\par})") << u"a|b/c\td"_qs;
-    QTest::newRow("an empty paragraph") << QByteArray(R"({\rtf1 a\par\par b})") << u"a||b"_qs;
-    QTest::newRow("a leading paragraph mark") << QByteArray(R"({\rtf1\par a})") << u"|a"_qs;
+        << QByteArray(R"({\rtf1 a\par b\line c\tab d\par})") << u"a|b/c\td"_s;
+    QTest::newRow("an empty paragraph") << QByteArray(R"({\rtf1 a\par\par b})") << u"a||b"_s;
+    QTest::newRow("a leading paragraph mark") << QByteArray(R"({\rtf1\par a})") << u"|a"_s;
     QTest::newRow("backslash newline is a paragraph")
-        << QByteArray("{\\rtf1 a\\\nb}") << u"a|b"_qs;
-    QTest::newRow("text after the document") << QByteArray(R"({\rtf1 a}b)") << u"a"_qs;
+        << QByteArray("{\\rtf1 a\\\nb}") << u"a|b"_s;
+    QTest::newRow("text after the document") << QByteArray(R"({\rtf1 a}b)") << u"a"_s;
 }
 
 void TestRtfReader::text()
@@ -316,40 +318,40 @@ void TestRtfReader::characterFormat_data()
     QTest::addColumn<QString>("family");
 
     const QByteArray colors = R"({\colortbl;\red255\green0\blue0;\red0\green128\blue0;})";
-    const QString liberation = u"Liberation Sans"_qs;
+    const QString liberation = u"Liberation Sans"_s;
 
     QTest::newRow("no formatting of its own: the caller's")
-        << QByteArray(R"({\rtf1 word})") << u"word"_qs << true << false << false << false << 16
+        << QByteArray(R"({\rtf1 word})") << u"word"_s << true << false << false << false << 16
         << kDefaultColor << liberation;
     QTest::newRow("inside a formatted group")
         << QByteArray(R"({\rtf1)" + colors + R"({\b0\i\ul\strike\fs40\cf2 inner}outer})")
-        << u"inner"_qs << false << true << true << true << 27 << QColor(0, 128, 0) << liberation;
+        << u"inner"_s << false << true << true << true << 27 << QColor(0, 128, 0) << liberation;
     QTest::newRow("after the group closes")
         << QByteArray(R"({\rtf1)" + colors + R"({\b0\i\ul\strike\fs40\cf2 inner}outer})")
-        << u"outer"_qs << true << false << false << false << 16 << kDefaultColor << liberation;
+        << u"outer"_s << true << false << false << false << 16 << kDefaultColor << liberation;
     QTest::newRow("twelve points are sixteen pixels")
-        << QByteArray(R"({\rtf1\fs24 word})") << u"word"_qs << true << false << false << false
+        << QByteArray(R"({\rtf1\fs24 word})") << u"word"_s << true << false << false << false
         << 16 << kDefaultColor << liberation;
-    QTest::newRow("cf1") << QByteArray(R"({\rtf1)" + colors + R"(\cf1 word})") << u"word"_qs
+    QTest::newRow("cf1") << QByteArray(R"({\rtf1)" + colors + R"(\cf1 word})") << u"word"_s
                          << true << false << false << false << 16 << QColor(255, 0, 0)
                          << liberation;
     QTest::newRow("cf0 is the caller's colour")
-        << QByteArray(R"({\rtf1)" + colors + R"(\cf2 a\cf0 word})") << u"word"_qs << true
+        << QByteArray(R"({\rtf1)" + colors + R"(\cf2 a\cf0 word})") << u"word"_s << true
         << false << false << false << 16 << kDefaultColor << liberation;
     QTest::newRow("a colour beyond the table")
-        << QByteArray(R"({\rtf1)" + colors + R"(\cf7 word})") << u"word"_qs << true << false
+        << QByteArray(R"({\rtf1)" + colors + R"(\cf7 word})") << u"word"_s << true << false
         << false << false << 16 << kDefaultColor << liberation;
     QTest::newRow("plain resets")
-        << QByteArray(R"({\rtf1)" + colors + R"(\b0\i\ul\fs48\cf1 a\plain word})") << u"word"_qs
+        << QByteArray(R"({\rtf1)" + colors + R"(\b0\i\ul\fs48\cf1 a\plain word})") << u"word"_s
         << true << false << false << false << 16 << kDefaultColor << liberation;
     QTest::newRow("ulnone and toggles with 0")
-        << QByteArray(R"({\rtf1\ul\i\strike a\ulnone\i0\strike0 word})") << u"word"_qs << true
+        << QByteArray(R"({\rtf1\ul\i\strike a\ulnone\i0\strike0 word})") << u"word"_s << true
         << false << false << false << 16 << kDefaultColor << liberation;
     QTest::newRow("a font from the table, not installed: its metric twin")
         << QByteArray(R"({\rtf1{\fonttbl{\f0 Times New Roman;}{\f1\fswiss Arial CE;}}\f1 word})")
-        << u"word"_qs << true << false << false << false << 16 << kDefaultColor << liberation;
+        << u"word"_s << true << false << false << false << 16 << kDefaultColor << liberation;
     QTest::newRow("the default font number alone keeps the caller's font")
-        << QByteArray(R"({\rtf1\deff0{\fonttbl{\f0 Times New Roman;}}word})") << u"word"_qs
+        << QByteArray(R"({\rtf1\deff0{\fonttbl{\f0 Times New Roman;}}word})") << u"word"_s
         << true << false << false << false << 16 << kDefaultColor << liberation;
 }
 
@@ -359,7 +361,7 @@ void TestRtfReader::characterFormat()
     QFETCH(QString, word);
     const auto doc = read(rtf);
     const QTextCharFormat format = formatOf(*doc, word);
-    QVERIFY2(format.isValid(), qPrintable(word + u" not found in: "_qs + doc->toPlainText()));
+    QVERIFY2(format.isValid(), qPrintable(word + u" not found in: "_s + doc->toPlainText()));
     const QFont font = format.font().resolve(doc->defaultFont());
 
     QTEST(font.bold(), "bold");
@@ -402,7 +404,7 @@ void TestRtfReader::paragraphFormat()
     QFETCH(QByteArray, rtf);
     QFETCH(QList<qreal>, margins);
     const auto doc = read(rtf);
-    const QTextBlockFormat format = blockFormatOf(*doc, u"word"_qs);
+    const QTextBlockFormat format = blockFormatOf(*doc, u"word"_s);
     QVERIFY(format.isValid());
     QTEST(int(format.alignment() & Qt::AlignHorizontal_Mask), "alignment");
     const QList<qreal> actual = {format.leftMargin(), format.rightMargin(), format.textIndent(),
@@ -419,30 +421,30 @@ void TestRtfReader::hostileInput_data()
     QTest::newRow("groups nested too deeply are dropped")
         << QByteArray(R"({\rtf1 a)") + QByteArray(deep, '{') + "b\\}" + QByteArray(deep, '}')
                + "c}"
-        << u"ac"_qs;
+        << u"ac"_s;
     QTest::newRow("moderate nesting is kept")
         << QByteArray(R"({\rtf1 a)") + QByteArray(100, '{') + "b" + QByteArray(100, '}') + "c}"
-        << u"abc"_qs;
-    QTest::newRow("unbalanced closing braces") << QByteArray("}}}a{\\rtf1 b") << u"ab"_qs;
-    QTest::newRow("truncated hex escape") << QByteArray("{\\rtf1 a\\'4") << u"a"_qs;
-    QTest::newRow("bad hex escape") << QByteArray("{\\rtf1 a\\'zzb}") << u"azzb"_qs;
-    QTest::newRow("backslash at the end") << QByteArray("{\\rtf1 a\\") << u"a"_qs;
-    QTest::newRow("unicode without a number") << QByteArray("{\\rtf1 a\\u-") << u"a"_qs;
+        << u"abc"_s;
+    QTest::newRow("unbalanced closing braces") << QByteArray("}}}a{\\rtf1 b") << u"ab"_s;
+    QTest::newRow("truncated hex escape") << QByteArray("{\\rtf1 a\\'4") << u"a"_s;
+    QTest::newRow("bad hex escape") << QByteArray("{\\rtf1 a\\'zzb}") << u"azzb"_s;
+    QTest::newRow("backslash at the end") << QByteArray("{\\rtf1 a\\") << u"a"_s;
+    QTest::newRow("unicode without a number") << QByteArray("{\\rtf1 a\\u-") << u"a"_s;
     QTest::newRow("huge parameters")
         << QByteArray("{\\rtf1\\fs99999999999999999999\\li-99999999999999\\uc99999999999 a\\u99999999999 b}")
-        << u"a"_qs;
+        << u"a"_s;
     QTest::newRow("binary data longer than the file")
-        << QByteArray("{\\rtf1 a\\bin999999999 }}}") << u"a"_qs;
-    QTest::newRow("negative binary length") << QByteArray("{\\rtf1 a\\bin-5 b}") << u"ab"_qs;
+        << QByteArray("{\\rtf1 a\\bin999999999 }}}") << u"a"_s;
+    QTest::newRow("negative binary length") << QByteArray("{\\rtf1 a\\bin-5 b}") << u"ab"_s;
     QTest::newRow("an endless control word")
-        << QByteArray("{\\rtf1 a\\") + QByteArray(100000, 'x') + " b}" << u"ab"_qs;
-    QTest::newRow("nul bytes") << QByteArray("{\\rtf1 a\0b}", 11) << u"ab"_qs;
+        << QByteArray("{\\rtf1 a\\") + QByteArray(100000, 'x') + " b}" << u"ab"_s;
+    QTest::newRow("nul bytes") << QByteArray("{\\rtf1 a\0b}", 11) << u"ab"_s;
     QByteArray tables = "{\\rtf1{\\fonttbl";
     for (int i = 0; i < 20000; ++i)
         tables += "{\\f" + QByteArray::number(i) + "\\fcharset0 x;}";
     tables += "}{\\colortbl" + QByteArray("\\red1;").repeated(20000) + "}";
     QTest::newRow("thousands of fonts and colours")
-        << tables + "\\f19999\\cf19999 a\\f1\\cf1\\'e8}" << u"a\u00E8"_qs;
+        << tables + "\\f19999\\cf19999 a\\f1\\cf1\\'e8}" << u"a\u00E8"_s;
 }
 
 void TestRtfReader::hostileInput()
@@ -459,12 +461,12 @@ void TestRtfReader::codePages_data()
     QTest::addColumn<QString>("text");
 
     const QByteArray czech = "\xe8\xf8\x9e\x8a\xd9\xec\x9d\xef\xf2\x80\x84\x93";
-    QTest::newRow("1250") << czech << 1250 << u"čřžŠŮěťďň€„“"_qs;
-    QTest::newRow("1252") << czech << 1252 << u"èøžŠÙì\uFFFDïò€„“"_qs;
-    QTest::newRow("437, DOS") << czech << 437 << u"Φ°₧è┘∞¥∩≥Çäô"_qs;
-    QTest::newRow("unknown code pages read as 1252") << czech << 4242 << u"èøžŠÙì\uFFFDïò€„“"_qs;
-    QTest::newRow("ascii is itself") << QByteArray("Glimmet 1-9") << 1250 << u"Glimmet 1-9"_qs;
-    QTest::newRow("undefined bytes") << QByteArray("\x81\x98") << 1250 << u"\uFFFD\uFFFD"_qs;
+    QTest::newRow("1250") << czech << 1250 << u"čřžŠŮěťďň€„“"_s;
+    QTest::newRow("1252") << czech << 1252 << u"èøžŠÙì\uFFFDïò€„“"_s;
+    QTest::newRow("437, DOS") << czech << 437 << u"Φ°₧è┘∞¥∩≥Çäô"_s;
+    QTest::newRow("unknown code pages read as 1252") << czech << 4242 << u"èøžŠÙì\uFFFDïò€„“"_s;
+    QTest::newRow("ascii is itself") << QByteArray("Glimmet 1-9") << 1250 << u"Glimmet 1-9"_s;
+    QTest::newRow("undefined bytes") << QByteArray("\x81\x98") << 1250 << u"\uFFFD\uFFFD"_s;
 }
 
 void TestRtfReader::codePages()
@@ -499,56 +501,56 @@ void TestRtfReader::codePagesInFiles_data()
     QTest::addColumn<QString>("text");
 
     // The bytes of each row are what Python's own codecs make of the text.
-    QTest::newRow("ansicpg1250") << QByteArray("{\\rtf1\\ansi\\ansicpg1250 \\'50\\'f8\\'ed\\'6c\\'69\\'9a}") << u"P\u0159\u00EDli\u0161"_qs;
-    QTest::newRow("ansicpg1251") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}") << u"\u041F\u0440\u0438\u0432\u0435\u0442"_qs;
-    QTest::newRow("ansicpg1252") << QByteArray("{\\rtf1\\ansi\\ansicpg1252 \\'43\\'72\\'e8\\'6d\\'65}") << u"Cr\u00E8me"_qs;
-    QTest::newRow("ansicpg1253") << QByteArray("{\\rtf1\\ansi\\ansicpg1253 \\'c3\\'e5\\'e9\\'dc}") << u"\u0393\u03B5\u03B9\u03AC"_qs;
-    QTest::newRow("ansicpg1254") << QByteArray("{\\rtf1\\ansi\\ansicpg1254 \\'41\\'f0\\'fd\\'fe}") << u"A\u011F\u0131\u015F"_qs;
-    QTest::newRow("ansicpg1255") << QByteArray("{\\rtf1\\ansi\\ansicpg1255 \\'f9\\'ec\\'e5\\'ed}") << u"\u05E9\u05DC\u05D5\u05DD"_qs;
-    QTest::newRow("ansicpg1256") << QByteArray("{\\rtf1\\ansi\\ansicpg1256 \\'e3\\'d1\\'cd\\'c8\\'c7}") << u"\u0645\u0631\u062D\u0628\u0627"_qs;
-    QTest::newRow("ansicpg1257") << QByteArray("{\\rtf1\\ansi\\ansicpg1257 \\'c0\\'e8\\'e6\\'f8}") << u"\u0104\u010D\u0119\u0173"_qs;
-    QTest::newRow("ansicpg1258") << QByteArray("{\\rtf1\\ansi\\ansicpg1258 \\'d0\\'f5\\'6e}") << u"\u0110\u01A1n"_qs;
-    QTest::newRow("ansicpg874") << QByteArray("{\\rtf1\\ansi\\ansicpg874 \\'ca\\'c7\\'d1\\'ca\\'b4\\'d5}") << u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35"_qs;
-    QTest::newRow("ansicpg932") << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'82\\'b1\\'82\\'f1\\'82\\'c9\\'82\\'bf\\'82\\'cd}") << u"\u3053\u3093\u306B\u3061\u306F"_qs;
-    QTest::newRow("ansicpg936") << QByteArray("{\\rtf1\\ansi\\ansicpg936 \\'c4\\'e3\\'ba\\'c3}") << u"\u4F60\u597D"_qs;
-    QTest::newRow("ansicpg949") << QByteArray("{\\rtf1\\ansi\\ansicpg949 \\'be\\'c8\\'b3\\'e7}") << u"\uC548\uB155"_qs;
-    QTest::newRow("ansicpg950") << QByteArray("{\\rtf1\\ansi\\ansicpg950 \\'b1\\'7a\\'a6\\'6e}") << u"\u60A8\u597D"_qs;
-    QTest::newRow("ansicpg437") << QByteArray("{\\rtf1\\ansi\\ansicpg437 \\'80\\'81\\'c9\\'cd}") << u"\u00C7\u00FC\u2554\u2550"_qs;
-    QTest::newRow("ansicpg850") << QByteArray("{\\rtf1\\ansi\\ansicpg850 \\'a5\\'61\\'6e\\'64\\'a3}") << u"\u00D1and\u00FA"_qs;
-    QTest::newRow("ansicpg866") << QByteArray("{\\rtf1\\ansi\\ansicpg866 \\'91\\'ea\\'a5\\'e8\\'ec}") << u"\u0421\u044A\u0435\u0448\u044C"_qs;
-    QTest::newRow("ansicpg10000") << QByteArray("{\\rtf1\\ansi\\ansicpg10000 \\'43\\'72\\'8f\\'6d\\'65}") << u"Cr\u00E8me"_qs;
-    QTest::newRow("ansicpg10029") << QByteArray("{\\rtf1\\ansi\\ansicpg10029 \\'50\\'de\\'92\\'6c\\'69\\'e4}") << u"P\u0159\u00EDli\u0161"_qs;
-    QTest::newRow("ansicpg10007") << QByteArray("{\\rtf1\\ansi\\ansicpg10007 \\'8f\\'f0\\'e8\\'e2\\'e5\\'f2}") << u"\u041F\u0440\u0438\u0432\u0435\u0442"_qs;
-    QTest::newRow("ansicpg10006") << QByteArray("{\\rtf1\\ansi\\ansicpg10006 \\'a1\\'e5\\'e9\\'c0}") << u"\u0393\u03B5\u03B9\u03AC"_qs;
-    QTest::newRow("ansicpg10081") << QByteArray("{\\rtf1\\ansi\\ansicpg10081 \\'41\\'db\\'dd\\'df}") << u"A\u011F\u0131\u015F"_qs;
-    QTest::newRow("fcharset238") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset238 Other;}}\\'e9{\\f1 \\'50\\'f8\\'ed\\'6c\\'69\\'9a}\\'e9}") << u"\u00E9P\u0159\u00EDli\u0161\u00E9"_qs;
-    QTest::newRow("fcharset204") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset204 Other;}}\\'e9{\\f1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}\\'e9}") << u"\u00E9\u041F\u0440\u0438\u0432\u0435\u0442\u00E9"_qs;
-    QTest::newRow("fcharset161") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset161 Other;}}\\'e9{\\f1 \\'c3\\'e5\\'e9\\'dc}\\'e9}") << u"\u00E9\u0393\u03B5\u03B9\u03AC\u00E9"_qs;
-    QTest::newRow("fcharset162") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset162 Other;}}\\'e9{\\f1 \\'41\\'f0\\'fd\\'fe}\\'e9}") << u"\u00E9A\u011F\u0131\u015F\u00E9"_qs;
-    QTest::newRow("fcharset177") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset177 Other;}}\\'e9{\\f1 \\'f9\\'ec\\'e5\\'ed}\\'e9}") << u"\u00E9\u05E9\u05DC\u05D5\u05DD\u00E9"_qs;
-    QTest::newRow("fcharset178") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset178 Other;}}\\'e9{\\f1 \\'e3\\'d1\\'cd\\'c8\\'c7}\\'e9}") << u"\u00E9\u0645\u0631\u062D\u0628\u0627\u00E9"_qs;
-    QTest::newRow("fcharset186") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset186 Other;}}\\'e9{\\f1 \\'c0\\'e8\\'e6\\'f8}\\'e9}") << u"\u00E9\u0104\u010D\u0119\u0173\u00E9"_qs;
-    QTest::newRow("fcharset163") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset163 Other;}}\\'e9{\\f1 \\'d0\\'f5\\'6e}\\'e9}") << u"\u00E9\u0110\u01A1n\u00E9"_qs;
-    QTest::newRow("fcharset222") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset222 Other;}}\\'e9{\\f1 \\'ca\\'c7\\'d1\\'ca\\'b4\\'d5}\\'e9}") << u"\u00E9\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\u00E9"_qs;
-    QTest::newRow("fcharset128") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset128 Other;}}\\'e9{\\f1 \\'82\\'b1\\'82\\'f1\\'82\\'c9\\'82\\'bf\\'82\\'cd}\\'e9}") << u"\u00E9\u3053\u3093\u306B\u3061\u306F\u00E9"_qs;
-    QTest::newRow("fcharset134") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset134 Other;}}\\'e9{\\f1 \\'c4\\'e3\\'ba\\'c3}\\'e9}") << u"\u00E9\u4F60\u597D\u00E9"_qs;
-    QTest::newRow("fcharset129") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset129 Other;}}\\'e9{\\f1 \\'be\\'c8\\'b3\\'e7}\\'e9}") << u"\u00E9\uC548\uB155\u00E9"_qs;
-    QTest::newRow("fcharset136") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset136 Other;}}\\'e9{\\f1 \\'b1\\'7a\\'a6\\'6e}\\'e9}") << u"\u00E9\u60A8\u597D\u00E9"_qs;
-    QTest::newRow("fcharset254") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset254 Other;}}\\'e9{\\f1 \\'80\\'81\\'c9\\'cd}\\'e9}") << u"\u00E9\u00C7\u00FC\u2554\u2550\u00E9"_qs;
-    QTest::newRow("fcharset77") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset77 Other;}}\\'e9{\\f1 \\'43\\'72\\'8f\\'6d\\'65}\\'e9}") << u"\u00E9Cr\u00E8me\u00E9"_qs;
-    QTest::newRow("mac") << QByteArray("{\\rtf1\\mac Cr\\'8fme}") << u"Cr\u00E8me"_qs;
+    QTest::newRow("ansicpg1250") << QByteArray("{\\rtf1\\ansi\\ansicpg1250 \\'50\\'f8\\'ed\\'6c\\'69\\'9a}") << u"P\u0159\u00EDli\u0161"_s;
+    QTest::newRow("ansicpg1251") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}") << u"\u041F\u0440\u0438\u0432\u0435\u0442"_s;
+    QTest::newRow("ansicpg1252") << QByteArray("{\\rtf1\\ansi\\ansicpg1252 \\'43\\'72\\'e8\\'6d\\'65}") << u"Cr\u00E8me"_s;
+    QTest::newRow("ansicpg1253") << QByteArray("{\\rtf1\\ansi\\ansicpg1253 \\'c3\\'e5\\'e9\\'dc}") << u"\u0393\u03B5\u03B9\u03AC"_s;
+    QTest::newRow("ansicpg1254") << QByteArray("{\\rtf1\\ansi\\ansicpg1254 \\'41\\'f0\\'fd\\'fe}") << u"A\u011F\u0131\u015F"_s;
+    QTest::newRow("ansicpg1255") << QByteArray("{\\rtf1\\ansi\\ansicpg1255 \\'f9\\'ec\\'e5\\'ed}") << u"\u05E9\u05DC\u05D5\u05DD"_s;
+    QTest::newRow("ansicpg1256") << QByteArray("{\\rtf1\\ansi\\ansicpg1256 \\'e3\\'d1\\'cd\\'c8\\'c7}") << u"\u0645\u0631\u062D\u0628\u0627"_s;
+    QTest::newRow("ansicpg1257") << QByteArray("{\\rtf1\\ansi\\ansicpg1257 \\'c0\\'e8\\'e6\\'f8}") << u"\u0104\u010D\u0119\u0173"_s;
+    QTest::newRow("ansicpg1258") << QByteArray("{\\rtf1\\ansi\\ansicpg1258 \\'d0\\'f5\\'6e}") << u"\u0110\u01A1n"_s;
+    QTest::newRow("ansicpg874") << QByteArray("{\\rtf1\\ansi\\ansicpg874 \\'ca\\'c7\\'d1\\'ca\\'b4\\'d5}") << u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35"_s;
+    QTest::newRow("ansicpg932") << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'82\\'b1\\'82\\'f1\\'82\\'c9\\'82\\'bf\\'82\\'cd}") << u"\u3053\u3093\u306B\u3061\u306F"_s;
+    QTest::newRow("ansicpg936") << QByteArray("{\\rtf1\\ansi\\ansicpg936 \\'c4\\'e3\\'ba\\'c3}") << u"\u4F60\u597D"_s;
+    QTest::newRow("ansicpg949") << QByteArray("{\\rtf1\\ansi\\ansicpg949 \\'be\\'c8\\'b3\\'e7}") << u"\uC548\uB155"_s;
+    QTest::newRow("ansicpg950") << QByteArray("{\\rtf1\\ansi\\ansicpg950 \\'b1\\'7a\\'a6\\'6e}") << u"\u60A8\u597D"_s;
+    QTest::newRow("ansicpg437") << QByteArray("{\\rtf1\\ansi\\ansicpg437 \\'80\\'81\\'c9\\'cd}") << u"\u00C7\u00FC\u2554\u2550"_s;
+    QTest::newRow("ansicpg850") << QByteArray("{\\rtf1\\ansi\\ansicpg850 \\'a5\\'61\\'6e\\'64\\'a3}") << u"\u00D1and\u00FA"_s;
+    QTest::newRow("ansicpg866") << QByteArray("{\\rtf1\\ansi\\ansicpg866 \\'91\\'ea\\'a5\\'e8\\'ec}") << u"\u0421\u044A\u0435\u0448\u044C"_s;
+    QTest::newRow("ansicpg10000") << QByteArray("{\\rtf1\\ansi\\ansicpg10000 \\'43\\'72\\'8f\\'6d\\'65}") << u"Cr\u00E8me"_s;
+    QTest::newRow("ansicpg10029") << QByteArray("{\\rtf1\\ansi\\ansicpg10029 \\'50\\'de\\'92\\'6c\\'69\\'e4}") << u"P\u0159\u00EDli\u0161"_s;
+    QTest::newRow("ansicpg10007") << QByteArray("{\\rtf1\\ansi\\ansicpg10007 \\'8f\\'f0\\'e8\\'e2\\'e5\\'f2}") << u"\u041F\u0440\u0438\u0432\u0435\u0442"_s;
+    QTest::newRow("ansicpg10006") << QByteArray("{\\rtf1\\ansi\\ansicpg10006 \\'a1\\'e5\\'e9\\'c0}") << u"\u0393\u03B5\u03B9\u03AC"_s;
+    QTest::newRow("ansicpg10081") << QByteArray("{\\rtf1\\ansi\\ansicpg10081 \\'41\\'db\\'dd\\'df}") << u"A\u011F\u0131\u015F"_s;
+    QTest::newRow("fcharset238") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset238 Other;}}\\'e9{\\f1 \\'50\\'f8\\'ed\\'6c\\'69\\'9a}\\'e9}") << u"\u00E9P\u0159\u00EDli\u0161\u00E9"_s;
+    QTest::newRow("fcharset204") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset204 Other;}}\\'e9{\\f1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}\\'e9}") << u"\u00E9\u041F\u0440\u0438\u0432\u0435\u0442\u00E9"_s;
+    QTest::newRow("fcharset161") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset161 Other;}}\\'e9{\\f1 \\'c3\\'e5\\'e9\\'dc}\\'e9}") << u"\u00E9\u0393\u03B5\u03B9\u03AC\u00E9"_s;
+    QTest::newRow("fcharset162") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset162 Other;}}\\'e9{\\f1 \\'41\\'f0\\'fd\\'fe}\\'e9}") << u"\u00E9A\u011F\u0131\u015F\u00E9"_s;
+    QTest::newRow("fcharset177") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset177 Other;}}\\'e9{\\f1 \\'f9\\'ec\\'e5\\'ed}\\'e9}") << u"\u00E9\u05E9\u05DC\u05D5\u05DD\u00E9"_s;
+    QTest::newRow("fcharset178") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset178 Other;}}\\'e9{\\f1 \\'e3\\'d1\\'cd\\'c8\\'c7}\\'e9}") << u"\u00E9\u0645\u0631\u062D\u0628\u0627\u00E9"_s;
+    QTest::newRow("fcharset186") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset186 Other;}}\\'e9{\\f1 \\'c0\\'e8\\'e6\\'f8}\\'e9}") << u"\u00E9\u0104\u010D\u0119\u0173\u00E9"_s;
+    QTest::newRow("fcharset163") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset163 Other;}}\\'e9{\\f1 \\'d0\\'f5\\'6e}\\'e9}") << u"\u00E9\u0110\u01A1n\u00E9"_s;
+    QTest::newRow("fcharset222") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset222 Other;}}\\'e9{\\f1 \\'ca\\'c7\\'d1\\'ca\\'b4\\'d5}\\'e9}") << u"\u00E9\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\u00E9"_s;
+    QTest::newRow("fcharset128") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset128 Other;}}\\'e9{\\f1 \\'82\\'b1\\'82\\'f1\\'82\\'c9\\'82\\'bf\\'82\\'cd}\\'e9}") << u"\u00E9\u3053\u3093\u306B\u3061\u306F\u00E9"_s;
+    QTest::newRow("fcharset134") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset134 Other;}}\\'e9{\\f1 \\'c4\\'e3\\'ba\\'c3}\\'e9}") << u"\u00E9\u4F60\u597D\u00E9"_s;
+    QTest::newRow("fcharset129") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset129 Other;}}\\'e9{\\f1 \\'be\\'c8\\'b3\\'e7}\\'e9}") << u"\u00E9\uC548\uB155\u00E9"_s;
+    QTest::newRow("fcharset136") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset136 Other;}}\\'e9{\\f1 \\'b1\\'7a\\'a6\\'6e}\\'e9}") << u"\u00E9\u60A8\u597D\u00E9"_s;
+    QTest::newRow("fcharset254") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset254 Other;}}\\'e9{\\f1 \\'80\\'81\\'c9\\'cd}\\'e9}") << u"\u00E9\u00C7\u00FC\u2554\u2550\u00E9"_s;
+    QTest::newRow("fcharset77") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset77 Other;}}\\'e9{\\f1 \\'43\\'72\\'8f\\'6d\\'65}\\'e9}") << u"\u00E9Cr\u00E8me\u00E9"_s;
+    QTest::newRow("mac") << QByteArray("{\\rtf1\\mac Cr\\'8fme}") << u"Cr\u00E8me"_s;
     QTest::newRow("raw double-byte text") << QByteArray("{\\rtf1\\ansi\\ansicpg932 \x82\xb1\x82\xf1}")
-                                          << u"\u3053\u3093"_qs;
+                                          << u"\u3053\u3093"_s;
     QTest::newRow("double-byte split by a group")
-        << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'82{\\b\\'b1}x}") << u"\uFFFD\uFF71x"_qs;
+        << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'82{\\b\\'b1}x}") << u"\uFFFD\uFF71x"_s;
     QTest::newRow("Symbol font")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0 Times;}{\\f1\\fnil\\fcharset2 Symbol;}}"
                       "{\\f1 \\'b7\\'61\\'ae\\'a3\\'44\\'d6}.}")
-        << u"\u2022\u03B1\u2192\u2264\u0394\u221A."_qs;
+        << u"\u2022\u03B1\u2192\u2264\u0394\u221A."_s;
     QTest::newRow("Symbol font through its private-use characters")
-        << QByteArray("{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}{\\f1\\u-3913?}}") << u"\u2022"_qs;
+        << QByteArray("{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}{\\f1\\u-3913?}}") << u"\u2022"_s;
     QTest::newRow("byte-order mark and blanks before the file")
-        << QByteArray("\xef\xbb\xbf\r\n {\\rtf1\\ansi\\ansicpg1251 \\'cf\\b x}") << u"\u041Fx"_qs;
+        << QByteArray("\xef\xbb\xbf\r\n {\\rtf1\\ansi\\ansicpg1251 \\'cf\\b x}") << u"\u041Fx"_s;
 }
 
 void TestRtfReader::codePagesInFiles()
@@ -567,42 +569,42 @@ void TestRtfReader::tables_data()
     QTest::newRow("two rows")
         << QByteArray(R"({\rtf1 before\par)" + row2 + R"(\intbl a\cell b\cell\row)" + row2 +
                       R"(\intbl c\cell d\cell\row\pard after\par})")
-        << u"before+[a|b/c|d]+after"_qs;
+        << u"before+[a|b/c|d]+after"_s;
     QTest::newRow("paragraphs in a cell")
         << QByteArray(R"({\rtf1)" + row2 + R"(\intbl one\par two\cell b\cell\row})")
-        << u"[one+two|b]"_qs;
+        << u"[one+two|b]"_s;
     QTest::newRow("the row definition after the cells, as Word writes it")
         << QByteArray(R"({\rtf1\pard\intbl a\cell b\cell\trowd\cellx2000\cellx4000\row})")
-        << u"[a|b]"_qs;
+        << u"[a|b]"_s;
     QTest::newRow("cells merged across")
         << QByteArray(R"({\rtf1\trowd\clmgf\cellx2000\clmrg\cellx4000\cellx6000 )"
                       R"(\intbl wide\cell\cell c\cell\row)"
                       R"(\trowd\cellx2000\cellx4000\cellx6000 \intbl a\cell b\cell c\cell\row})")
-        << u"[wide*2|c/a|b|c]"_qs;
+        << u"[wide*2|c/a|b|c]"_s;
     QTest::newRow("a cell wider than the next row's")
         << QByteArray(R"({\rtf1\trowd\cellx4000\cellx6000 \intbl wide\cell c\cell\row)"
                       R"(\trowd\cellx2000\cellx4000\cellx6000 \intbl a\cell b\cell c\cell\row})")
-        << u"[wide*2|c/a|b|c]"_qs;
+        << u"[wide*2|c/a|b|c]"_s;
     QTest::newRow("cells merged down")
         << QByteArray(R"({\rtf1\trowd\clvmgf\cellx2000\cellx4000 \intbl tall\cell b\cell\row)"
                       R"(\trowd\clvmrg\cellx2000\cellx4000 \intbl\cell d\cell\row})")
-        << u"[tall^2|b/d]"_qs;
+        << u"[tall^2|b/d]"_s;
     QTest::newRow("a table in a cell")
         << QByteArray(R"({\rtf1\pard\intbl\itap1 A\cell)"
                       R"(\pard\intbl\itap2 n1\nestcell n2\nestcell)"
                       R"({\*\nesttableprops\trowd\cellx1000\cellx2000\nestrow}{\nonesttables\par})"
                       R"(\pard\intbl\itap1 after\cell)"
                       R"(\trowd\cellx3000\cellx6000\row})")
-        << u"[A|[n1|n2]+after]"_qs;
+        << u"[A|[n1|n2]+after]"_s;
     QTest::newRow("a row cut short keeps its text")
-        << QByteArray(R"({\rtf1)" + row2 + R"(\intbl a\cell b})") << u"[a|b]"_qs;
+        << QByteArray(R"({\rtf1)" + row2 + R"(\intbl a\cell b})") << u"[a|b]"_s;
     QTest::newRow("more cells than the row defines")
-        << QByteArray(R"({\rtf1\trowd\cellx2000 \intbl a\cell b\cell\row})") << u"[a|b]"_qs;
+        << QByteArray(R"({\rtf1\trowd\cellx2000 \intbl a\cell b\cell\row})") << u"[a|b]"_s;
     QTest::newRow("tables nested deeper than the limit stop at it")
         << QByteArray(R"({\rtf1\pard\intbl\itap9 deep\nestcell)"
                       R"({\*\nesttableprops\trowd\cellx1000\nestrow}\pard\intbl\itap1 x\cell)"
                       R"(\trowd\cellx3000\row})")
-        << u"[[[[deep]]]+x]"_qs;
+        << u"[[[[deep]]]+x]"_s;
 }
 
 void TestRtfReader::tables()
@@ -745,15 +747,15 @@ void TestRtfReader::lineSpacingAndTabs_data()
         << int(QTextBlockFormat::SingleHeight) << 0.0 << QString() << false;
     QTest::newRow("left, centre and right stops")
         << QByteArray(R"({\rtf1\pard\tx1440\tqc\tx4680\tqr\tx9360 x})")
-        << int(QTextBlockFormat::SingleHeight) << 0.0 << u"96L 312C 624R"_qs << false;
+        << int(QTextBlockFormat::SingleHeight) << 0.0 << u"96L 312C 624R"_s << false;
     QTest::newRow("stops measured from the indent")
         << QByteArray(R"({\rtf1\pard\li720\tx1440\tqr\tx2880 x})")
-        << int(QTextBlockFormat::SingleHeight) << 0.0 << u"48L 144R"_qs << false;
+        << int(QTextBlockFormat::SingleHeight) << 0.0 << u"48L 144R"_s << false;
     QTest::newRow("a hanging item tabs to its indent")
         << QByteArray(R"({\rtf1\pard\fi-360\li720 x})") << int(QTextBlockFormat::SingleHeight)
-        << 0.0 << u"24L"_qs << false;
+        << 0.0 << u"24L"_s << false;
     QTest::newRow("decimal stop") << QByteArray(R"({\rtf1\pard\tqdec\tx2880 x})")
-                                  << int(QTextBlockFormat::SingleHeight) << 0.0 << u"192D"_qs << false;
+                                  << int(QTextBlockFormat::SingleHeight) << 0.0 << u"192D"_s << false;
     QTest::newRow("right to left") << QByteArray(R"({\rtf1\pard\rtlpar x})")
                                    << int(QTextBlockFormat::SingleHeight) << 0.0 << QString() << true;
     QTest::newRow("Hebrew text alone keeps left to right")
@@ -800,26 +802,26 @@ void TestRtfReader::styles_data()
         R"({\stylesheet{\ql Normal;}{\s1\qc\li720\b\fs36\cf1\sbasedon0\snext0 heading 1;})"
         R"({\s2\sbasedon1\i\b0 heading 2;}{\*\cs10\additive\i\cf1 Emphasis;}})";
     QTest::newRow("a paragraph style")
-        << QByteArray(R"({\rtf1)" + sheet + R"(\pard\s1 Title\par})") << u"Title"_qs << true
+        << QByteArray(R"({\rtf1)" + sheet + R"(\pard\s1 Title\par})") << u"Title"_s << true
         << false << 24 << QColor(200, 0, 0) << int(Qt::AlignHCenter) << 48;
     QTest::newRow("a style based on another")
-        << QByteArray(R"({\rtf1)" + sheet + R"(\pard\s2 Sub\par})") << u"Sub"_qs << false
+        << QByteArray(R"({\rtf1)" + sheet + R"(\pard\s2 Sub\par})") << u"Sub"_s << false
         << true << 24 << QColor(200, 0, 0) << int(Qt::AlignHCenter) << 48;
     QTest::newRow("formatting after the style overrides it")
-        << QByteArray(R"({\rtf1)" + sheet + R"(\pard\s1\ql\li0\b0 Title\par})") << u"Title"_qs
+        << QByteArray(R"({\rtf1)" + sheet + R"(\pard\s1\ql\li0\b0 Title\par})") << u"Title"_s
         << false << false << 24 << QColor(200, 0, 0) << int(Qt::AlignLeft) << 0;
     QTest::newRow("a character style")
-        << QByteArray(R"({\rtf1)" + sheet + R"(\pard a {\cs10 word} b\par})") << u"word"_qs << true
+        << QByteArray(R"({\rtf1)" + sheet + R"(\pard a {\cs10 word} b\par})") << u"word"_s << true
         << true << 16 << QColor(200, 0, 0) << int(Qt::AlignLeft) << 0;
     QTest::newRow("the character style ends with its group")
-        << QByteArray(R"({\rtf1)" + sheet + R"(\pard a {\cs10 x} word\par})") << u"word"_qs << true
+        << QByteArray(R"({\rtf1)" + sheet + R"(\pard a {\cs10 x} word\par})") << u"word"_s << true
         << false << 16 << kDefaultColor << int(Qt::AlignLeft) << 0;
     QTest::newRow("a style the sheet lacks")
-        << QByteArray(R"({\rtf1)" + sheet + R"(\pard\s7 word\par})") << u"word"_qs << true << false
+        << QByteArray(R"({\rtf1)" + sheet + R"(\pard\s7 word\par})") << u"word"_s << true << false
         << 16 << kDefaultColor << int(Qt::AlignLeft) << 0;
     QTest::newRow("styles based on each other in a ring")
         << QByteArray(R"({\rtf1{\stylesheet{\s1\sbasedon2\i a;}{\s2\sbasedon1\b0 b;}}\pard\s1 word})")
-        << u"word"_qs << false << true << 16 << kDefaultColor << int(Qt::AlignLeft) << 0;
+        << u"word"_s << false << true << 16 << kDefaultColor << int(Qt::AlignLeft) << 0;
 }
 
 void TestRtfReader::styles()
@@ -828,7 +830,7 @@ void TestRtfReader::styles()
     QFETCH(QString, word);
     const auto doc = read(rtf);
     const QTextCharFormat format = formatOf(*doc, word);
-    QVERIFY2(format.isValid(), qPrintable(word + u" not found in: "_qs + doc->toPlainText()));
+    QVERIFY2(format.isValid(), qPrintable(word + u" not found in: "_s + doc->toPlainText()));
     const QFont font = format.font().resolve(doc->defaultFont());
     QTEST(font.bold(), "bold");
     QTEST(font.italic(), "italic");
@@ -848,17 +850,17 @@ void TestRtfReader::footnotes()
         R"({\super\chftn{\footnote\pard\plain\chftn\~Second,\par two lines.}}.\par Last.\par})");
     // toPlainText() shows the no-break space after the second number as a space.
     QCOMPARE(doc->toPlainText(),
-             u"Press1 Enter2.\nLast.\n\uFFFC\n1 First note.\n2 Second,\ntwo lines."_qs);
-    QCOMPARE(formatOf(*doc, u"Press1"_qs).verticalAlignment(), QTextCharFormat::AlignSuperScript);
-    QCOMPARE(formatOf(*doc, u"Enter2"_qs).verticalAlignment(), QTextCharFormat::AlignSuperScript);
-    QCOMPARE(formatOf(*doc, u"Enter"_qs).verticalAlignment(), QTextCharFormat::AlignNormal);
+             u"Press1 Enter2.\nLast.\n\uFFFC\n1 First note.\n2 Second,\ntwo lines."_s);
+    QCOMPARE(formatOf(*doc, u"Press1"_s).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    QCOMPARE(formatOf(*doc, u"Enter2"_s).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    QCOMPARE(formatOf(*doc, u"Enter"_s).verticalAlignment(), QTextCharFormat::AlignNormal);
     // The rule between the text and the notes: a thin line two inches long, at the left even
     // after centred text.
     const QList<Picture> pictures = picturesOf(*doc);
     QCOMPARE(pictures.size(), 1);
     QCOMPARE(QSizeF(pictures[0].format.width(), pictures[0].format.height()), QSizeF(192, 1));
     const QTextBlock rule = doc->findBlockByNumber(2);
-    QCOMPARE(rule.text(), u"\uFFFC"_qs);
+    QCOMPARE(rule.text(), u"\uFFFC"_s);
     QCOMPARE(rule.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
     QCOMPARE(rule.blockFormat().layoutDirection(), Qt::LeftToRight);
 }
@@ -867,10 +869,10 @@ void TestRtfReader::fontTwins_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QString>("family");
-    QTest::newRow("Courier New") << QByteArray("Courier New") << u"Liberation Mono"_qs;
-    QTest::newRow("Times New Roman") << QByteArray("Times New Roman") << u"Liberation Serif"_qs;
-    QTest::newRow("Arial") << QByteArray("Arial") << u"Liberation Sans"_qs;
-    QTest::newRow("an installed font is itself") << QByteArray("DejaVu Serif") << u"DejaVu Serif"_qs;
+    QTest::newRow("Courier New") << QByteArray("Courier New") << u"Liberation Mono"_s;
+    QTest::newRow("Times New Roman") << QByteArray("Times New Roman") << u"Liberation Serif"_s;
+    QTest::newRow("Arial") << QByteArray("Arial") << u"Liberation Sans"_s;
+    QTest::newRow("an installed font is itself") << QByteArray("DejaVu Serif") << u"DejaVu Serif"_s;
 }
 
 void TestRtfReader::fontTwins()
@@ -878,7 +880,7 @@ void TestRtfReader::fontTwins()
     QFETCH(QByteArray, name);
     const auto doc =
         read(R"({\rtf1\deff0{\fonttbl{\f0 Liberation Sans;}{\f1\froman )" + name + R"(;}}\f1 word})");
-    const QFont font = formatOf(*doc, u"word"_qs).font().resolve(doc->defaultFont());
+    const QFont font = formatOf(*doc, u"word"_s).font().resolve(doc->defaultFont());
     QTEST(font.families().value(0), "family");
 }
 
@@ -907,7 +909,7 @@ void TestRtfReader::linearInSize()
     };
     const qint64 small = time(file(250));
     const qint64 large = time(file(2000));
-    QVERIFY2(large < 16 * small, qPrintable(u"%1 ms for 250 parts, %2 ms for 2000"_qs
+    QVERIFY2(large < 16 * small, qPrintable(u"%1 ms for 250 parts, %2 ms for 2000"_s
                                                 .arg(small / 1e6).arg(large / 1e6)));
 }
 
@@ -924,10 +926,10 @@ void TestRtfReader::shippedRules()
     const auto doc = read(bytes);
     const QString text = doc->toPlainText();
     for (const QString& expected :
-         {u"Pravidla hry Glimmet"_qs, u"skóre"_qs, u"Ovládání"_qs, u"posun vlevo"_qs,
-          u"posun vpravo"_qs, u"posun dolů"_qs, u"rotaci objektu"_qs, u"rotaci barev"_qs,
-          u"Pausa"_qs, u"Konec hry"_qs, u"Escape"_qs, u"Enter"_qs, u"10 000"_qs, u"20 000"_qs,
-          u"200"_qs, u"čtyř"_qs, u"tří"_qs})
+         {u"Pravidla hry Glimmet"_s, u"skóre"_s, u"Ovládání"_s, u"posun vlevo"_s,
+          u"posun vpravo"_s, u"posun dolů"_s, u"rotaci objektu"_s, u"rotaci barev"_s,
+          u"Pausa"_s, u"Konec hry"_s, u"Escape"_s, u"Enter"_s, u"10 000"_s, u"20 000"_s,
+          u"200"_s, u"čtyř"_s, u"tří"_s})
         QVERIFY2(text.contains(expected), qPrintable(expected));
     QVERIFY(!text.contains(QChar(0xFFFD)));
     QVERIFY(!text.contains(u'\\'));
@@ -962,28 +964,28 @@ void TestRtfReader::wordProcessorFiles_data()
     QTest::addColumn<int>("pictures");
 
     QTest::newRow("LibreOffice text") << QByteArray("lo-text.rtf")
-        << QStringList{u"Pravidla hry"_qs, u"Příliš žluťoučký kůň úpěl ďábelské ódy."_qs,
-                       u"Русский: Привет, мир. Ελληνικά: Γειά σου κόσμε. Znaky: € – — „uvozovky“."_qs,
-                       u"První poznámka pod čarou."_qs}
+        << QStringList{u"Pravidla hry"_s, u"Příliš žluťoučký kůň úpěl ďábelské ódy."_s,
+                       u"Русский: Привет, мир. Ελληνικά: Γειά σου κόσμε. Znaky: € – — „uvozovky“."_s,
+                       u"První poznámka pod čarou."_s}
         << 0 << 1;  // the notes' rule
     QTest::newRow("LibreOffice tables") << QByteArray("lo-tables.rtf")
-        << QStringList{u"Sloučená buňka přes dva sloupce"_qs, u"Text pod vnořenou tabulkou."_qs}
+        << QStringList{u"Sloučená buňka přes dva sloupce"_s, u"Text pod vnořenou tabulkou."_s}
         << 2 << 0;
     QTest::newRow("LibreOffice pictures") << QByteArray("lo-pictures.rtf")
-        << QStringList{u"Týž PNG zvětšený na 6 x 2 cm:"_qs} << 0 << 3;
+        << QStringList{u"Týž PNG zvětšený na 6 x 2 cm:"_s} << 0 << 3;
     QTest::newRow("WordPad code pages") << QByteArray("wordpad-codepages.rtf")
-        << QStringList{u"Русский: Привет, мир! Съешь же ещё этих мягких французских булок."_qs,
-                       u"Ελληνικά: Γειά σου κόσμε"_qs, u"Türkçe: Pijamalı hasta yağız şoföre"_qs,
-                       u"עברית: שלום עולם"_qs, u"Symboly: α β γ π Ω → ⇒ ≥ ∞ ≠ √"_qs,
-                       u"Western with a euro sign: 10 € – “quoted”."_qs}
+        << QStringList{u"Русский: Привет, мир! Съешь же ещё этих мягких французских булок."_s,
+                       u"Ελληνικά: Γειά σου κόσμε"_s, u"Türkçe: Pijamalı hasta yağız şoföre"_s,
+                       u"עברית: שלום עולם"_s, u"Symboly: α β γ π Ω → ⇒ ≥ ∞ ≠ √"_s,
+                       u"Western with a euro sign: 10 € – “quoted”."_s}
         << 0 << 1;
     QTest::newRow("Mac and DOS code pages") << QByteArray("mac-dos-codepages.rtf")
-        << QStringList{u"Mac CE: Příliš žluťoučký kůň úpěl ďábelské ódy."_qs,
-                       u"Mac Greek: Γειά σου κόσμε."_qs, u"DOS 866: Съешь же ещё этих мягких булок."_qs}
+        << QStringList{u"Mac CE: Příliš žluťoučký kůň úpěl ďábelské ódy."_s,
+                       u"Mac Greek: Γειά σου κόσμε."_s, u"DOS 866: Съешь же ещё этих мягких булок."_s}
         << 0 << 0;
     QTest::newRow("Word markup") << QByteArray("word-markup.rtf")
-        << QStringList{u"Glimmet: rules of the game"_qs, u"A run of three in a row or a column vanishes."_qs,
-                       u"Or click the Start picture."_qs}
+        << QStringList{u"Glimmet: rules of the game"_s, u"A run of three in a row or a column vanishes."_s,
+                       u"Or click the Start picture."_s}
         << 1 << 5;  // four and the notes' rule
 }
 
@@ -995,7 +997,7 @@ void TestRtfReader::wordProcessorFiles()
     QVERIFY2(!bytes.isEmpty(), name.constData());
     const auto doc = read(bytes);
     for (const QString& text : texts)
-        QVERIFY2(!doc->find(text).isNull(), qPrintable(text + u" not in:\n"_qs + doc->toPlainText()));
+        QVERIFY2(!doc->find(text).isNull(), qPrintable(text + u" not in:\n"_s + doc->toPlainText()));
     QTEST(int(tablesOf(*doc).size()), "tables");
     QTEST(int(picturesOf(*doc).size()), "pictures");
 }

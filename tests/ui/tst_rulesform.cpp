@@ -18,6 +18,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QTextEdit* textView(TRulesForm& form)
@@ -71,22 +73,22 @@ private slots:
 void TestRulesForm::loadsRtf()
 {
     QTemporaryDir dir;
-    const QString path = writeFile(dir, u"rules.rtf"_qs,
+    const QString path = writeFile(dir, u"rules.rtf"_s,
                                    R"({\rtf1\ansicpg1250{\colortbl;\red255\green0\blue0;})"
                                    R"(Hra {\cf1\b0 \'e8erven\'e1} modr\'e1\par})");
     TRulesForm form;
     form.loadFile(path);
-    QCOMPARE(textView(form)->toPlainText(), u"Hra červená modrá"_qs);
+    QCOMPARE(textView(form)->toPlainText(), u"Hra červená modrá"_s);
 
     // Text the file leaves unformatted takes the window's default: bold, blue, 16 pixels.
-    const QTextCharFormat plain = formatOf(textView(form), u"modrá"_qs);
+    const QTextCharFormat plain = formatOf(textView(form), u"modrá"_s);
     const QFont plainFont = plain.font().resolve(textView(form)->document()->defaultFont());
     QCOMPARE(plain.foreground().color(), QColor(0, 0, 255));
     QVERIFY(plainFont.bold());
     QCOMPARE(plainFont.pixelSize(), 16);
-    QCOMPARE(plainFont.families().value(0), u"Liberation Sans"_qs);
+    QCOMPARE(plainFont.families().value(0), u"Liberation Sans"_s);
 
-    const QTextCharFormat red = formatOf(textView(form), u"červená"_qs);
+    const QTextCharFormat red = formatOf(textView(form), u"červená"_s);
     QCOMPARE(red.foreground().color(), QColor(255, 0, 0));
     QVERIFY(!red.font().resolve(textView(form)->document()->defaultFont()).bold());
 }
@@ -94,13 +96,13 @@ void TestRulesForm::loadsRtf()
 void TestRulesForm::plainTextFallback()
 {
     QTemporaryDir dir;
-    const QString path = writeFile(dir, u"Manual.rtf"_qs,
+    const QString path = writeFile(dir, u"Manual.rtf"_s,
                                    "Pravidla hry\r\nK\xf9\xf2 \xe8\x65rn\xfd {\\b}\r\n");
     TRulesForm form;
     form.loadFile(path);
-    QCOMPARE(textView(form)->toPlainText(), u"Pravidla hry\nKůň černý {\\b}\n"_qs);
+    QCOMPARE(textView(form)->toPlainText(), u"Pravidla hry\nKůň černý {\\b}\n"_s);
 
-    const QTextCharFormat format = formatOf(textView(form), u"Kůň"_qs);
+    const QTextCharFormat format = formatOf(textView(form), u"Kůň"_s);
     QCOMPARE(format.foreground().color(), QColor(0, 0, 255));
     QVERIFY(format.font().resolve(textView(form)->document()->defaultFont()).bold());
 }
@@ -108,19 +110,19 @@ void TestRulesForm::plainTextFallback()
 void TestRulesForm::missingFile()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"Manual.rtf"_qs);
+    const QString path = dir.filePath(u"Manual.rtf"_s);
     TRulesForm form;
     try {
         form.loadFile(path);
         QFAIL("a missing file was loaded");
     } catch (const GlimmetError& error) {
-        QCOMPARE(QString::fromStdString(error.what()), u"Cannot open file "_qs + path);
+        QCOMPARE(QString::fromStdString(error.what()), u"Cannot open file "_s + path);
     }
 }
 
 void TestRulesForm::showRulesWithoutFile()
 {
-    const QString path = QCoreApplication::applicationDirPath() + u"/Manual.rtf"_qs;
+    const QString path = QCoreApplication::applicationDirPath() + u"/Manual.rtf"_s;
     QVERIFY2(!QFile::exists(path), "the test folder holds no rules file");
 
     QWidget parent;
@@ -137,7 +139,7 @@ void TestRulesForm::showRulesWithoutFile()
         ShowRules(&parent);
         QFAIL("ShowRules returned without its file");
     } catch (const GlimmetError& error) {
-        QCOMPARE(QString::fromStdString(error.what()), u"Cannot open file "_qs + path);
+        QCOMPARE(QString::fromStdString(error.what()), u"Cannot open file "_s + path);
     }
     QVERIFY(!shown);
     QVERIFY(parent.findChildren<TRulesForm*>().isEmpty());
@@ -145,7 +147,7 @@ void TestRulesForm::showRulesWithoutFile()
 
 void TestRulesForm::showRulesShowsTheManual()
 {
-    const QString path = QCoreApplication::applicationDirPath() + u"/Manual.rtf"_qs;
+    const QString path = QCoreApplication::applicationDirPath() + u"/Manual.rtf"_s;
     QFile::remove(path);
     QVERIFY(QFile::copy(QStringLiteral(MANUAL_RTF), path));
     const auto cleanup = qScopeGuard([&] { QFile::remove(path); });
@@ -174,14 +176,14 @@ void TestRulesForm::showRulesShowsTheManual()
     watch.start(10);
     ShowRules(&parent);
 
-    QCOMPARE(caption, u"Pravidla hry"_qs);
+    QCOMPARE(caption, u"Pravidla hry"_s);
     // 572 x 385 with the frame the platform reports (2 pixels all round offscreen), and the
     // whole window in the middle of the screen.
     QVERIFY(outer.size() != QSize(0, 0));
     QCOMPARE(outer.size(), QSize(572, 385));
     QCOMPARE(outer.topLeft(), area.topLeft() + QPoint((area.width() - 572) / 2, (area.height() - 385) / 2));
     QVERIFY(!closedByEscape);
-    QVERIFY(text.startsWith(u"Pravidla hry Glimmet"_qs));
+    QVERIFY(text.startsWith(u"Pravidla hry Glimmet"_s));
     // Destroyed after its one showing.
     QVERIFY(parent.findChildren<TRulesForm*>().isEmpty());
 }
@@ -191,7 +193,7 @@ void TestRulesForm::okButtonCloses()
     TRulesForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(okButton(form)->text(), u"O&K"_qs);
+    QCOMPARE(okButton(form)->text(), u"O&K"_s);
     QTest::mouseClick(okButton(form), Qt::LeftButton);
     QVERIFY(!form.isVisible());
     QCOMPARE(form.result(), int(QDialog::Accepted));

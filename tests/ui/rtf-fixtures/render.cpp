@@ -19,6 +19,8 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The text gets WIDTH pixels between the document's own margins, as a page's text between its
@@ -40,20 +42,20 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString mode = args.value(1);
-    const bool window = args.size() == 4 && mode == u"window"_qs;
-    const bool page = args.size() == 5 && (mode == u"page"_qs || mode == u"plain"_qs);
+    const bool window = args.size() == 4 && mode == u"window"_s;
+    const bool page = args.size() == 5 && (mode == u"page"_s || mode == u"plain"_s);
     if (!window && !page) {
         std::fprintf(stderr, "usage: rtf_render window FILE OUT.png | page|plain WIDTH FILE OUT.png\n");
         return 2;
     }
     const QString path = args[args.size() - 2];
     QImage image;
-    if (mode == u"plain"_qs) {
+    if (mode == u"plain"_s) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return 1;
         QFont font;
-        font.setFamilies({u"Liberation Sans"_qs});
+        font.setFamilies({u"Liberation Sans"_s});
         font.setPixelSize(16);
         const auto doc = readRtf(file.readAll(), font, Qt::black);
         image = drawn(doc.get(), args[2].toInt());
@@ -65,7 +67,7 @@ int main(int argc, char** argv)
             form.show();
             image = form.grab().toImage();
         } else {
-            image = drawn(form.findChild<QTextEdit*>(u"RichEdit1"_qs)->document(), args[2].toInt());
+            image = drawn(form.findChild<QTextEdit*>(u"RichEdit1"_s)->document(), args[2].toInt());
         }
     }
     return image.save(args.last()) ? 0 : 1;

@@ -18,13 +18,24 @@
 #include <vector>
 
 class TableReporter : public benchmark::BenchmarkReporter {
+    // A run that stopped with an error, or that the benchmark skipped: Google Benchmark 1.8
+    // replaced the flag error_occurred by the reason skipped.
+    template <typename R>
+    static bool skipped(const R& run)
+    {
+        if constexpr (requires { run.skipped; })
+            return static_cast<bool>(run.skipped);
+        else
+            return run.error_occurred;
+    }
+
 public:
     bool ReportContext(const Context&) override { return true; }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            if (run.run_type != Run::RT_Iteration || skipped(run))
                 continue;
             std::string name = run.benchmark_name();
             const auto repeats = name.find("/repeats:");

@@ -106,10 +106,12 @@ grep -qx 'Categories=Game;BlocksGame;' "$desktop" || fail "categories of $deskto
 step "desktop-file-validate $desktop"
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
 [[ -z $out ]] || fail "desktop-file-validate: $out"
+# An error or a warning fails; the informational and pedantic hints are shown but vary between
+# AppStream's versions (0.16 calls <developer> an unknown tag, 1.0 wants it).
 step "appstreamcli validate --no-net --pedantic $metainfo"
 out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) || fail "appstreamcli: $out"
 echo "$out"
-! grep -q '^[EWIP]:' <<<"$out" || fail "appstreamcli reports issues"
+! grep -q '^[EW]:' <<<"$out" || fail "appstreamcli reports errors or warnings"
 
 snapshot() {
   (cd "$lib" && find . -printf '%p %y %m %s %T@\n' | sort && find . -type f -exec sha256sum {} + | sort)

@@ -56,13 +56,33 @@ else:
 import pyatspi  # noqa: E402
 from gi.repository import GLib  # noqa: E402
 
+# The roles the checks name, by the role itself: the words a release prints for them differ
+# (at-spi2-core 2.56 calls a push button "button").
+ROLES = {
+    "alert": pyatspi.ROLE_ALERT, "canvas": pyatspi.ROLE_CANVAS,
+    "check box": pyatspi.ROLE_CHECK_BOX, "dialog": pyatspi.ROLE_DIALOG,
+    "filler": pyatspi.ROLE_FILLER, "frame": pyatspi.ROLE_FRAME, "image": pyatspi.ROLE_IMAGE,
+    "label": pyatspi.ROLE_LABEL, "panel": pyatspi.ROLE_PANEL,
+    "push button": pyatspi.ROLE_PUSH_BUTTON, "radio button": pyatspi.ROLE_RADIO_BUTTON,
+    "spin button": pyatspi.ROLE_SPIN_BUTTON, "text": pyatspi.ROLE_TEXT,
+    "toggle button": pyatspi.ROLE_TOGGLE_BUTTON,
+}
+ROLE_WORDS = {int(role): word for word, role in ROLES.items()}
+
+
+def role_of(node):
+    """The role of an object in the words of ROLES, or as its release spells it if not there."""
+    role = node.getRole()
+    return ROLE_WORDS.get(int(role), node.getRoleName())
+
+
 # Every event the game sends, with its source's role and name as they were when it came.
 events = []
 
 
 def on_event(event):
     try:
-        role, name = event.source.getRoleName(), event.source.name
+        role, name = role_of(event.source), event.source.name
     except Exception:  # the source may be gone already
         role, name = "?", "?"
     events.append((event.type, role, name, event.detail1))
@@ -120,7 +140,7 @@ def find(role, name, root=None):
     if root is None:
         return None
     for node in walk(root):
-        if (role is None or node.getRoleName() == role) and node.name == name:
+        if (role is None or role_of(node) == role) and node.name == name:
             return node
     return None
 
@@ -174,9 +194,9 @@ if pump(20, lambda: find("dialog", "Pravidla hry") is not None):
 check(rules is not None, "the rules window is \"Pravidla hry\"")
 if rules is not None:
     text = [n for n in walk(rules) if n.name == "Pravidla hry" and n is not rules and
-            n.getRoleName() != "dialog"]
+            role_of(n) != "dialog"]
     check(bool(text), "the rules text is named \"Pravidla hry\"",
-          repr([(n.getRoleName(), n.name) for n in walk(rules)]))
+          repr([(role_of(n), n.name) for n in walk(rules)]))
     check(find("push button", "OK", rules) is not None, "the rules window's button is \"OK\"")
     focus_window("Pravidla hry")
     xdotool("key", "Return")
@@ -228,7 +248,7 @@ for role, name, words in EXPECTED:
 # Nothing a player can operate on the settings page goes unnamed.
 page = find("check box", "Rozšířené kostky", app).parent.parent.parent
 operable = {"push button", "check box", "radio button", "spin button", "toggle button"}
-unnamed = [n.getRoleName() for n in walk(page) if n.getRoleName() in operable and not n.name]
+unnamed = [role_of(n) for n in walk(page) if role_of(n) in operable and not n.name]
 check(not unnamed, "every control of the settings page has a name", repr(unnamed))
 for name in ("Ovládání", "Start"):
     picture = find("push button", name, app)
@@ -242,12 +262,12 @@ for name in ("Ovládání", "Start"):
 # pictures or the switch, which show a focus frame only when Tab brings the focus to them.
 focus_window("Glimmet")
 pump(0.5)
-holders = [(n.getRoleName(), n.name) for n in walk(page)
+holders = [(role_of(n), n.name) for n in walk(page)
            if n.getState().contains(pyatspi.STATE_FOCUSED)]
 check(holders == [("radio button", "5")], "the focus starts on the first setting", repr(holders))
 # The switch, by its name or else by where it lies (the one check box in a filler).
 sound = find("check box", "Hudba", app) or next(
-    n for n in walk(page) if n.getRoleName() == "check box" and n.parent.getRoleName() == "filler")
+    n for n in walk(page) if role_of(n) == "check box" and role_of(n.parent) == "filler")
 was_on = sound.getState().contains(pyatspi.STATE_CHECKED)
 xdotool("key", "alt+h")
 check(pump(3, lambda: sound.getState().contains(pyatspi.STATE_CHECKED) != was_on),
@@ -279,7 +299,7 @@ def game_shown():
 
 pump(5, game_shown)
 check(find("label", "Body: 0", app) is not None, "the score counter reads \"Body: 0\"")
-labels = [n.name for n in walk(app) if n.getRoleName() == "label"]
+labels = [n.name for n in walk(app) if role_of(n) == "label"]
 for caption in ("Životy: ", "Kolo: "):
     check(any(n.startswith(caption) and n[len(caption):].isdigit() for n in labels),
           f"a counter reads \"{caption}N\"", repr(labels))
@@ -290,7 +310,7 @@ field = None
 if pump(10, lambda: find("text", "Zadej své jméno", app) is not None):
     field = find("text", "Zadej své jméno", app)
 check(field is not None, "the record's name field is named \"Zadej své jméno\"",
-      repr([(n.getRoleName(), n.name) for n in walk(app) if n.getRoleName() == "text"]))
+      repr([(role_of(n), n.name) for n in walk(app) if role_of(n) == "text"]))
 check(find("dialog", "Nejlepší skóre!", app) is not None, "the name dialog is \"Nejlepší skóre!\"")
 focus_window("Nejlepší skóre!")
 xdotool("type", "Ada")

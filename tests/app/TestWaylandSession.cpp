@@ -30,7 +30,6 @@ namespace {
 
 const QColor kYellow(255, 255, 0);     // the caption strip of the settings page
 const QColor kSilver(192, 192, 192);   // the message box's margin, the empty well
-const QColor kInfo(255, 255, 225);     // the message box's text panel
 
 bool near(QRgb pixel, const QColor& colour)
 {

@@ -59,7 +59,31 @@ void applySynthSettings(fluid_settings_t* settings)
     // A jingle sounds a dozen or two voices at most; the default 256 cost memory for nothing.
     fluid_settings_setint(settings, "synth.polyphony", 64);
     fluid_settings_setnum(settings, "synth.gain", 0.5);
-    fluid_settings_setint(settings, "synth.sample-rate", 44100);
+    fluid_settings_setnum(settings, "synth.sample-rate", 44100.0);
+    // The chorus and reverb the tunes were balanced with, FluidSynth's defaults up to 2.3. They
+    // are set, not left to FluidSynth, whose defaults change between releases: 2.4 made both far
+    // subtler (chorus level 0.6 instead of 2, a larger and damped room), and an instrument that
+    // sends all of its sound to the chorus, like the strings of "Game over", came out some 10 dB
+    // quieter there, the whole tune 2.5 LU below the others.
+    static constexpr struct {
+        const char* name;
+        double value;
+    } effects[] = {
+        {"synth.chorus.nr", 3},
+        {"synth.chorus.level", 2.0},
+        {"synth.chorus.speed", 0.3},
+        {"synth.chorus.depth", 8.0},
+        {"synth.reverb.room-size", 0.2},
+        {"synth.reverb.damp", 0.0},
+        {"synth.reverb.width", 0.5},
+        {"synth.reverb.level", 0.9},
+    };
+    for (const auto& [name, value] : effects) {
+        if (fluid_settings_get_type(settings, name) == FLUID_INT_TYPE)
+            fluid_settings_setint(settings, name, int(value));
+        else
+            fluid_settings_setnum(settings, name, value);
+    }
 }
 
 void applyNamedSettings(fluid_settings_t* settings, const QMap<QString, QString>& named)
@@ -681,7 +705,9 @@ FluidSynthPlayer::Rendering FluidSynthPlayer::render(const QString& midiFile,
     applySynthSettings(settings);
     // Time follows the samples written, so the piece renders as fast as the machine goes.
     fluid_settings_setstr(settings, "player.timing-source", "sample");
-    fluid_settings_getint(settings, "synth.sample-rate", &out.sampleRate);
+    double sampleRate = out.sampleRate;
+    fluid_settings_getnum(settings, "synth.sample-rate", &sampleRate);
+    out.sampleRate = int(sampleRate);
     fluid_synth_t* synth = new_fluid_synth(settings);
     fluid_player_t* player = nullptr;
     if (!synth || fluid_synth_sfload(synth, QFile::encodeName(soundFont).constData(), 1) == FLUID_FAILED) {

@@ -710,7 +710,10 @@ void TestMusicSynth::tunesPlayAtOneLoudness()
     // Rendered as the game plays them, with its SoundFont and synthesizer settings and the
     // second of release and reverb after the last note, the six tunes lie within 1.5 LU of each
     // other by integrated loudness, and no peak comes near full scale, between the samples
-    // either.
+    // either. Each also stays within 1 LU of the -21 LUFS they were balanced at: whatever of
+    // the synthesizer moves under them (FluidSynth 2.4 changed its chorus and reverb defaults)
+    // is caught even where it moves all six alike.
+    constexpr double Balanced = -21.0;
     REQUIRE_GAME_SOUNDFONT();
     double quietest = qInf();
     double loudest = -qInf();
@@ -722,6 +725,8 @@ void TestMusicSynth::tunesPlayAtOneLoudness()
         qInfo("tune %d: %.2f LUFS, sample peak %.2f dBFS, true peak %.2f dBTP", tune, lufs,
               samplePeak(out.left, out.right), peak);
         QVERIFY2(peak < -1.0, qPrintable(QStringLiteral("tune %1 peaks at %2 dBTP").arg(tune).arg(peak)));
+        QVERIFY2(std::fabs(lufs - Balanced) <= 1.0,
+                 qPrintable(QStringLiteral("tune %1 at %2 LUFS").arg(tune).arg(lufs)));
         quietest = std::min(quietest, lufs);
         loudest = std::max(loudest, lufs);
     }

@@ -146,9 +146,16 @@ start_game() {
     glimmet >>"$work/game.log" 2>&1 &
   game=$!
 }
-# Waits for a visible window whose title matches; prints its id.
+# Waits for a visible window whose title matches; prints its id. Searched again and again rather
+# than with --sync: a window that goes away while xdotool reads it (the rules window closing)
+# ends xdotool with an X error, which would end the wait at once.
 window() {
-  timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true
+  local deadline=$(( SECONDS + 30 )) id
+  while (( SECONDS < deadline )); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
 }
 # Waits for the game to end by itself; returns its exit code.
 game_ends() {

@@ -562,7 +562,16 @@ void TMainForm::closeEvent(QCloseEvent* event)
     saveSettingsNow();
     closed = true;
     wakeKeyWaits();
+    // A wait the close came in (the game-over message) would keep the program alive, with no
+    // window, for the rest of its time.
+    EndDelays();
     event->accept();
+}
+
+void TMainForm::requestEnd()
+{
+    endRequested = true;
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 // GameHost
@@ -738,4 +747,14 @@ bool TMainForm::infoLineFits(const std::string& text) const
 std::string TMainForm::storedName(const std::string& name) const
 {
     return fromCp1250(toCp1250(fromUtf8(name))).toStdString();
+}
+
+void TMainForm::recordMade()
+{
+    saveSettingsNow();
+}
+
+bool TMainForm::ending() const
+{
+    return endRequested || closing;
 }

@@ -97,10 +97,17 @@ public:
     void hideInfo() override;
     bool infoLineFits(const std::string& text) const override;
     std::string storedName(const std::string& name) const override;
+    void recordMade() override;
+    bool ending() const override;
 
     // Saves the settings unless this run never read them (see FormCreate) or they are as last
-    // saved. Runs on close, after the farewell, and as the program quits.
+    // saved. Runs when a new record has its holder, on close, after the farewell, and as the
+    // program quits.
     void saveSettingsNow();
+    // The program is to end (a termination signal): the window closes the normal way, with the
+    // farewell, once the event being handled is done, so that a dialog the game waits in (closed
+    // by the caller) returns to the game first.
+    void requestEnd();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -132,6 +139,7 @@ private:
     bool settingsRead = false;
     bool closing = false;
     bool closed = false;
+    bool endRequested = false;
     bool forwardingText = false;
     bool symbolsShown = false;
     QAction* colourSymbolsItem = nullptr;

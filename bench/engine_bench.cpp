@@ -56,6 +56,8 @@ public:
     void hideInfo() override {}
     bool infoLineFits(const std::string&) const override { return true; }
     std::string storedName(const std::string& name) const override { return name; }
+    void recordMade() override {}
+    bool ending() const override { return false; }
 };
 
 struct Game {

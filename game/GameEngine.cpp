@@ -656,11 +656,13 @@ void GameEngine::EndGame()
     if (FScore > settings.BestScore) {
         host.playTune(5);
         settings.BestScore = FScore;
-        // A cancelled or empty answer asks again: the record must have a holder.
+        // A cancelled or empty answer asks again: the record must have a holder. Only a program
+        // that is being ended keeps what the dialog held when it closed.
         do {
             settings.BestName = host.storedName(
                 firstCharacters(host.inputString("Nejlepší skóre!", "Zadej své jméno", ""), 20));
-        } while (settings.BestName.empty());
+        } while (settings.BestName.empty() && !host.ending());
+        host.recordMade();
     } else {
         host.playTune(4);
         std::string lower = firstCharacters("Rekord: " + settings.BestName, 28);

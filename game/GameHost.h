@@ -62,4 +62,11 @@ public:
     // A record holder's name as the record file keeps it: its code page lacks some characters,
     // which it stores as '?'. The game shows the name as stored, not as typed.
     virtual std::string storedName(const std::string& name) const = 0;
+
+    // A new record has its holder: the window writes the settings file at once, so the record
+    // outlives whatever ends the program afterwards (a lost display, a logout, a crash).
+    virtual void recordMade() = 0;
+    // Whether the program has been asked to end (a termination signal): the name dialog closed
+    // then is not asked again, and what was typed so far is the holder's name.
+    virtual bool ending() const = 0;
 };

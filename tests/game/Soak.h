@@ -93,6 +93,8 @@ public:
     void hideInfo() override { overlay = false; }
     bool infoLineFits(const std::string&) const override { return true; }
     std::string storedName(const std::string& name) const override { return name; }
+    void recordMade() override {}
+    bool ending() const override { return false; }
 };
 
 struct Options {

@@ -100,20 +100,26 @@ void TestGameEnd::newRecordAsksForAName_data()
     QTest::addColumn<int>("oldScore");
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("ending");
 
     QTest::newRow("first game ever") << "" << 0 << QStringList{QStringLiteral("Hráč")}
-                                     << QStringLiteral("Hráč");
-    QTest::newRow("a better score") << "Eva" << 1000 << QStringList{"Ota"} << "Ota";
+                                     << QStringLiteral("Hráč") << false;
+    QTest::newRow("a better score") << "Eva" << 1000 << QStringList{"Ota"} << "Ota" << false;
     QTest::newRow("cancelled twice, then a name")
-        << "Eva" << 1000 << QStringList{"", "", "Ota"} << "Ota";
-    QTest::newRow("blanks are a name") << "Eva" << 1000 << QStringList{"  "} << "  ";
+        << "Eva" << 1000 << QStringList{"", "", "Ota"} << "Ota" << false;
+    QTest::newRow("blanks are a name") << "Eva" << 1000 << QStringList{"  "} << "  " << false;
     QTest::newRow("25 characters keep the first 20") << "Eva" << 1000 << QStringList{LongName}
-                                                     << LongNameCut;
+                                                     << LongNameCut << false;
     QTest::newRow("exactly 20 characters") << "Eva" << 1000 << QStringList{TwentyCharacters}
-                                           << TwentyCharacters;
+                                           << TwentyCharacters << false;
     // The record file's code page has no "ø": the name is kept as the file keeps it.
     QTest::newRow("a name as the file keeps it") << "Eva" << 1000 << QStringList{QStringLiteral("Bjørn")}
-                                                 << QStringLiteral("Bj?rn");
+                                                 << QStringLiteral("Bj?rn") << false;
+    // The program asked to end while the dialog is up: what it held is the holder's name, and
+    // the dialog does not come back even when it held nothing.
+    QTest::newRow("ending: the name typed so far") << "Eva" << 1000 << QStringList{"Ad"} << "Ad"
+                                                   << true;
+    QTest::newRow("ending: nothing typed") << "Eva" << 1000 << QStringList{""} << "" << true;
 }
 
 void TestGameEnd::newRecordAsksForAName()
@@ -122,8 +128,10 @@ void TestGameEnd::newRecordAsksForAName()
     QFETCH(int, oldScore);
     QFETCH(QStringList, answers);
     QFETCH(QString, name);
+    QFETCH(bool, ending);
 
     EngineRig rig;
+    rig.host.endRequested = ending;
     rig.settings.BestName = oldName.toStdString();
     rig.settings.BestScore = oldScore;
     rig.engine.FScore = 1230;
@@ -148,7 +156,8 @@ void TestGameEnd::newRecordAsksForAName()
     QStringList log = {"timer off", "tune 5"};
     for (int i = 0; i < answers.size(); ++i)
         log << "input";
-    log << "page 0";
+    // The record goes to the file as soon as it has its holder, and only then.
+    log << "record saved" << "page 0";
     QCOMPARE(q(rig.host.log), log);
     QVERIFY(rig.host.infos.empty());
 }

@@ -148,6 +148,11 @@ std::string RecordingHost::storedName(const std::string& name) const
     return storeName ? storeName(name) : name;
 }
 
+void RecordingHost::recordMade()
+{
+    log.push_back("record saved");
+}
+
 void RecordingHost::showInfo(const std::string& upper, const std::string& lower)
 {
     infos.emplace_back(upper, lower);

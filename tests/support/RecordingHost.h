@@ -103,6 +103,11 @@ public:
     void hideInfo() override;
     bool infoLineFits(const std::string& text) const override;
     std::string storedName(const std::string& name) const override;
+    void recordMade() override;
+    bool ending() const override { return endRequested; }
+
+    // Set, the program counts as being ended (a termination signal came).
+    bool endRequested = false;
 
     // How many characters a line of the message box holds (the window measures its font).
     std::size_t infoLineCharacters = 1000;

@@ -16,6 +16,7 @@
 #include "WindowPlacement.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -49,9 +50,11 @@ void onSignal(int signal)
 }
 
 // A termination signal closes the main window the normal way, so the settings and the record
-// are saved as on any close. The boxes a window waits in (an error box of the music, the rules)
-// are closed first: the program cannot end while one of them is up. A signal that comes while
-// the window is still being made (the rules shown on a first start) closes the rules and closes
+// are saved as on any close. The boxes a window waits in are ended first: the program cannot end
+// while one of them is up. The game's own dialogs are answered as if confirmed (the record's
+// name dialog gives the name typed so far, an error box its OK), and the window closes once the
+// game has taken the answer; other boxes (the rules) are closed. A signal that comes while the
+// window is still being made (the rules shown on a first start) closes the rules and closes
 // the window as soon as it exists. A second signal ends the program without more ado.
 class TerminationWatch : public QObject {
 public:
@@ -64,15 +67,19 @@ public:
             char byte;
             [[maybe_unused]] auto got = ::read(signalPipe[0], &byte, 1);
             requested = true;
+            // The window first: a dialog answered now must not be asked again.
+            if (window)
+                window->requestEnd();
+            const QList<QDialog*> dialogs = WindowPlacement::runningDialogs();
+            for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
+                (*it)->accept();
             // Innermost first; a box that will not close is not tried for ever.
             for (int tries = 0; tries < 8; ++tries) {
                 QWidget* modal = QApplication::activeModalWidget();
-                if (!modal)
+                if (!modal || dialogs.contains(modal))
                     break;
                 modal->close();
             }
-            if (window)
-                window->close();
         });
         struct sigaction action {};
         action.sa_handler = onSignal;

@@ -16,6 +16,7 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
+#include <vector>
 
 TMessageForm* MessageForm = nullptr;
 
@@ -186,6 +187,18 @@ void HideInfo()
         MessageForm->giveFocusBack(MessageForm->window());
 }
 
+namespace {
+
+// The Delays running now, innermost last.
+struct RunningDelay {
+    QEventLoop* loop;
+    QTimer* timer;
+    bool ended;
+};
+std::vector<RunningDelay*> runningDelays;
+
+}  // namespace
+
 void Delay(int ms)
 {
     if (ms <= 0)
@@ -196,14 +209,29 @@ void Delay(int ms)
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    for (qint64 left = ms; left > 0; left = millisecondsLeft(deadline)) {
+    RunningDelay running{&loop, &timer, false};
+    runningDelays.push_back(&running);
+    struct Leave {
+        RunningDelay* running;
+        ~Leave() { std::erase(runningDelays, running); }
+    } leave{&running};
+    for (qint64 left = ms; left > 0 && !running.ended; left = millisecondsLeft(deadline)) {
         timer.start(std::chrono::milliseconds(left));
         loop.exec();
         // The loop ended before the timer only when the application is quitting, and from then
         // on Qt ends every event loop at once. Keep waiting the full time, sleeping until the
         // next event or the timer.
-        while (timer.isActive())
+        while (timer.isActive() && !running.ended)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void EndDelays()
+{
+    for (RunningDelay* running : runningDelays) {
+        running->ended = true;
+        running->timer->stop();
+        running->loop->quit();
     }
 }
 

@@ -72,6 +72,10 @@ void HideInfo();
 // loop ended by a precise timer; when the application is quitting (Qt refuses to run event
 // loops then) it still waits its full time, sleeping until the next event or the timer.
 void Delay(int ms);
+// Ends every Delay running now: each returns as soon as its loop is left. For a program whose
+// window has closed for good, so that no wait it was nested in keeps it alive; later calls of
+// Delay wait as usual.
+void EndDelays();
 
 // A sleeping wait for something a handler does, such as a key reaching the main window's key
 // handler during the key set-up. The waiting code runs

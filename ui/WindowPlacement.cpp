@@ -190,8 +190,22 @@ QWidget* windowOf(QWidget* widget)
     return nullptr;
 }
 
+namespace {
+QList<QDialog*> running;
+}
+
+QList<QDialog*> runningDialogs()
+{
+    return running;
+}
+
 int exec(QDialog& dialog)
 {
+    running.append(&dialog);
+    struct Done {
+        QDialog* dialog;
+        ~Done() { running.removeOne(dialog); }
+    } done{&dialog};
     if (!hosting())
         return dialog.exec();
     QWidget* host = theMainWindow.data();

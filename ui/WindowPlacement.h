@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 class QDialog;
 class QWidget;
 
@@ -32,5 +34,7 @@ QWidget* windowOf(QWidget* widget);
 // with a frame that carries its caption, taking all the input of the main window until it
 // closes.
 int exec(QDialog& dialog);
+// The dialogs shown by exec that have not returned yet, the innermost last.
+QList<QDialog*> runningDialogs();
 
 }  // namespace WindowPlacement

@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The record kept and the game ended cleanly, whatever ends it, played in a real window (an Xvfb
+# of its own, the xcb platform, keys from xdotool), from a copy of the run folder:
+#   1. a new record reaches the settings file as the name dialog closes: read before any close,
+#      and still there after the X server has gone from under the game;
+#   2. SIGTERM with the name dialog up: the name typed so far is the holder's, the game ends
+#      within 3 s with status 0, and no dialog comes back;
+#   3. SIGTERM in the key set-up, in the game-over wait and in the farewell: the game ends
+#      within 3 s with status 0, the stored keys and record as they were.
+# Each line prints the time from the signal to the end of the process.
+#
+#   tests/app/record-and-signals.sh BUILD
+#
+# Exit 0 when all hold, 1 on a failure, 77 when Xvfb or xdotool is missing.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+# shellcheck source=../../tools/own-xvfb.sh
+source "$(dirname "$0")/../../tools/own-xvfb.sh"
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (tools/deps.sh installs it)"; exit 77; }
+done
+
+work=$(mktemp -d /tmp/glimmet-signals.XXXXXX)
+game=
+xvfb=
+cleanup() {
+  [[ -n $game ]] && kill -KILL "$game" 2>/dev/null || true
+  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [[ -s $work/game.log ]] && cat "$work/game.log" >&2; exit 1; }
+# No sound server to reach: the music stays silent at once.
+export QT_QPA_PLATFORM=xcb PULSE_SERVER=unix:$work/no-sound-server LANG=C.UTF-8
+
+start_x() {
+  own_xvfb 210 230 "$work/xvfb.log" || fail "no Xvfb could start"
+  export DISPLAY=:$n
+}
+
+# The settings file: the default keys and settings, then BestScore ($1) and BestName ($2, ASCII).
+settings_file() {
+  local score=$1 name=$2 file=$work/game/Glimmet.ini
+  printf '\x64\0\0\0\x66\0\0\0\x60\0\0\0\x65\0\0\0\x61\0\0\0\x05\0\0\0\x03\0\0\0\x0a\0\0\0\x01\0' >"$file"
+  printf "$(printf '\\x%02x' $(( score & 255 )) $(( score >> 8 & 255 )) $(( score >> 16 & 255 )) \
+    $(( score >> 24 & 255 )))" >>"$file"
+  printf "$(printf '\\x%02x' ${#name})%s" "$name" >>"$file"
+  head -c $(( 20 - ${#name} )) /dev/zero >>"$file"
+  [[ $(stat -c %s "$file") -eq 59 ]] || fail "the test's own settings file"
+}
+# The record as the file holds it: "score name".
+stored_record() {
+  local file=$work/game/Glimmet.ini
+  local score length
+  score=$(od -An -t d4 -j 34 -N 4 "$file" | tr -d ' ')
+  length=$(od -An -t u1 -j 38 -N 1 "$file" | tr -d ' ')
+  echo "$score $(dd if="$file" bs=1 skip=39 count="$length" status=none)"
+}
+keys_of() { od -An -tx1 -N 20 "$work/game/Glimmet.ini" | tr -d ' \n'; }
+
+prepare() {
+  rm -rf "$work/game"
+  cp -r "$build/run" "$work/game"
+  settings_file "$@"
+}
+start() {
+  : >"$work/game.log"
+  "$work/game/glimmet" >"$work/game.log" 2>&1 &
+  game=$!
+  main=$(window '^Glimmet$') || fail "no main window"
+}
+# Waits for a visible window of the game whose title matches; prints its id.
+window() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --all --onlyvisible --pid "$game" --name "$1" 2>/dev/null | head -n 1 || true)
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    kill -0 "$game" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+keys() { xdotool windowfocus --sync "$1" key --delay 50 "${@:2}"; }
+# A game started with Enter and ended at once with Escape ("Konec hry"), at score 0.
+play_to_the_end() {
+  keys "$main" Return
+  sleep 1
+  keys "$main" Escape
+}
+# Sends SIGTERM; waits up to 3 s for the end, with status 0; prints the time it took.
+terminate_within_3s() {
+  local what=$1 t0 status=0
+  t0=$(date +%s%N)
+  kill -TERM "$game"
+  for _ in $(seq 30); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$game" 2>/dev/null && fail "$what: still running 3 s after SIGTERM"
+  wait "$game" || status=$?
+  game=
+  [[ $status -eq 0 ]] || fail "$what: exit status $status"
+  echo "   $what: ended $(( ($(date +%s%N) - t0) / 1000000 )) ms after SIGTERM, status 0"
+}
+
+start_x
+
+echo "== 1. a new record is in the file as the name dialog closes, and survives the display"
+prepare -1 ""
+start
+play_to_the_end
+dialog=$(window '^Nejlepší skóre!$') || fail "no name dialog"
+# A dialog just mapped may not take keys yet.
+sleep 1
+xdotool windowfocus --sync "$dialog" type --delay 50 "Ada"
+keys "$dialog" Return
+for _ in $(seq 20); do
+  [[ $(stored_record) == "0 Ada" ]] && break
+  sleep 0.1
+done
+[[ $(stored_record) == "0 Ada" ]] || fail "the record in the file is '$(stored_record)', not '0 Ada'"
+echo "   '0 Ada' in the file with the game still running"
+kill "$xvfb"
+for _ in $(seq 50); do
+  kill -0 "$game" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$game" 2>/dev/null && fail "the game outlived its display by 5 s"
+status=0
+wait "$game" || status=$?
+game=
+xvfb=
+[[ $(stored_record) == "0 Ada" ]] || fail "after the display went: '$(stored_record)'"
+echo "   the X server killed: the game ended (status $status), '0 Ada' still in the file"
+start_x
+
+echo "== 2. SIGTERM with the name dialog up"
+prepare -1 ""
+start
+play_to_the_end
+dialog=$(window '^Nejlepší skóre!$') || fail "no name dialog"
+sleep 1
+xdotool windowfocus --sync "$dialog" type --delay 50 "Bo"
+sleep 0.3
+terminate_within_3s "the name dialog with \"Bo\" typed"
+[[ $(stored_record) == "0 Bo" ]] || fail "the record in the file is '$(stored_record)', not '0 Bo'"
+echo "   '0 Bo' in the file"
+
+echo "== 3. SIGTERM in the key set-up, the game-over wait and the farewell"
+prepare 5000 "Eva"
+keys_before=$(keys_of)
+start
+keys "$main" alt+o
+sleep 1
+terminate_within_3s "the key set-up"
+[[ $(keys_of) == "$keys_before" ]] || fail "the keys changed: $(keys_of)"
+[[ $(stored_record) == "5000 Eva" ]] || fail "the record changed: '$(stored_record)'"
+
+start
+play_to_the_end
+sleep 1
+terminate_within_3s "the game-over wait"
+[[ $(stored_record) == "5000 Eva" ]] || fail "the record changed: '$(stored_record)'"
+
+start
+keys "$main" Escape
+sleep 0.5
+terminate_within_3s "the farewell"
+[[ $(stored_record) == "5000 Eva" ]] || fail "the record changed: '$(stored_record)'"
+echo "all held"

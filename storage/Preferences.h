@@ -7,14 +7,33 @@
 // player's configuration folder, so the record file stays as it always was. A missing, damaged
 // or unreadable file reads as the defaults, and a file that cannot be written keeps nothing,
 // without a word to the player: these are conveniences, never worth an error box.
+//
+// The game reads and writes the file itself, and only a file it understands whole:
+//
+//   [Display]
+//   ColourSymbols=true          (or false)
+//
+// which is exactly what it writes, plus what a player editing it by hand may add and the game
+// keeps byte for byte: blank lines, comment lines starting with ';' or '#' (UTF-8), spaces and
+// tabs around the names and the value, CRLF line ends, a last line without its line end. A file
+// holding anything else (another section or key, the key twice or outside [Display], a value
+// other than true or false, bytes that are not UTF-8 text, control characters, more than
+// kMaxFileBytes) is not the game's: it reads as off and is never rewritten.
 namespace Preferences {
+
+// A file of the game's is 32 bytes; this leaves a player room for comments, and no more is ever
+// read.
+inline constexpr qint64 kMaxFileBytes = 4096;
 
 // $XDG_CONFIG_HOME/Glimmet/Preferences.ini, with ~/.config when XDG_CONFIG_HOME is unset, empty
 // or not an absolute path; the same file QSettings names for the INI format in the user scope.
 QString filePath();
 
 bool colourSymbols();
-// Returns whether the choice reached the file.
+// Returns whether the file now holds the choice. Only a file the game understands is changed
+// (its value, nothing else), or a missing one made with its folders; one the player made
+// read-only is left alone. The new file replaces the old one whole, so a failed write leaves
+// the old file as it was.
 bool setColourSymbols(bool on);
 
 }  // namespace Preferences

@@ -1,0 +1,357 @@
+// The preferences file against what a player's configuration folder may hold: the game's own
+// file, one edited by hand, files of other programs or damaged ones, huge ones, names that are
+// FIFOs, folders or links. What reading gives, and what a switch leaves: only a file the game
+// understands whole is changed (its value, not a byte more), everything else stays byte for
+// byte on its own inode, and nothing waits or reads without end.
+//
+// The file used to go through QSettings, which dropped the lines it could not parse and wrote
+// the rest back re-encoded, and read a file of any size whole.
+
+#include "Preferences.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kOn = "[Display]\nColourSymbols=true\n";
+const QByteArray kOff = "[Display]\nColourSymbols=false\n";
+
+QByteArray name(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<cannot open>");
+    return f.readAll();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size()
+           && f.flush();
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+// `text` behind a comment line that brings the whole to `size` bytes.
+QByteArray padded(const QByteArray& text, qsizetype size)
+{
+    return "; " + QByteArray(size - text.size() - 3, 'x') + "\n" + text;
+}
+
+template <typename Work>
+int inChild(Work work)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(work());
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+class TestPreferences : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void readAndSwitch_data();
+    void readAndSwitch();
+    void failedWriteKeepsTheOldFile_data();
+    void failedWriteKeepsTheOldFile();
+    void replacedFileKeepsItsMode();
+    void unfinishedFilesAreRemoved();
+
+private:
+    QString configHome() const { return m_dir.filePath("config"); }
+    QString folder() const { return configHome() + "/Glimmet"; }
+    QString path() const { return folder() + "/Preferences.ini"; }
+
+    QTemporaryDir m_dir;
+};
+
+void TestPreferences::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("XDG_CONFIG_HOME", name(configHome()));
+    QCOMPARE(Preferences::filePath(), path());
+}
+
+void TestPreferences::init()
+{
+    QDir(configHome()).removeRecursively();
+    QDir(m_dir.filePath("elsewhere")).removeRecursively();
+    QVERIFY(QDir().mkpath(folder()));
+    QVERIFY(QDir().mkpath(m_dir.filePath("elsewhere")));
+}
+
+void TestPreferences::readAndSwitch_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("reads");
+    QTest::addColumn<bool>("switchTo");
+    QTest::addColumn<bool>("kept");
+    // What the file holds after the switch; for a file left alone, its bytes as they were.
+    QTest::addColumn<bool>("untouched");
+    QTest::addColumn<QByteArray>("after");
+
+    const auto rewritten = [](const char* row, const char* kind, const QByteArray& bytes,
+                              bool reads, bool to, const QByteArray& after) {
+        QTest::newRow(row) << kind << bytes << reads << to << true << false << after;
+    };
+    const auto leftAlone = [](const char* row, const char* kind, const QByteArray& bytes) {
+        QTest::newRow(row) << kind << bytes << false << true << false << true << bytes;
+    };
+
+    // The game's own files, and none yet.
+    rewritten("the game's file, on", "file", kOn, true, false, kOff);
+    rewritten("the game's file, off", "file", kOff, false, true, kOn);
+    QTest::newRow("the game's file already says so")
+        << "file" << kOn << true << true << true << true << kOn;
+    rewritten("missing", "missing", {}, false, true, kOn);
+    rewritten("no configuration folder yet", "no folder", {}, false, true, kOn);
+    rewritten("missing, switched off", "missing", {}, false, false, kOff);
+    rewritten("empty", "file", "", false, true, kOn);
+    rewritten("a link to the game's file elsewhere", "link", kOn, true, false, kOff);
+
+    // Edited by hand: understood, and every byte but the value stays.
+    rewritten("comments, blanks and spaces kept", "file",
+              "; mine\n\n[Display]\n  # the aid\n\tColourSymbols = false \n\n",
+              false, true, "; mine\n\n[Display]\n  # the aid\n\tColourSymbols = true \n\n");
+    rewritten("a UTF-8 comment", "file", "; Symboly barev – zapnuto\n" + kOn, true, false,
+              "; Symboly barev – zapnuto\n" + kOff);
+    rewritten("no line end at the end", "file", "[Display]\nColourSymbols=true", true, false,
+              "[Display]\nColourSymbols=false");
+    rewritten("CRLF", "file", "[Display]\r\nColourSymbols=true\r\n", true, false,
+              "[Display]\r\nColourSymbols=false\r\n");
+    rewritten("the section alone", "file", "[Display]\n", false, true, kOn);
+    rewritten("the section alone, CRLF, a comment after", "file", "[Display]\r\n; end\r\n",
+              false, true, "[Display]\r\nColourSymbols=true\r\n; end\r\n");
+    rewritten("the section without a line end", "file", "[Display]", false, true, kOn);
+    rewritten("a comment alone, without a line end", "file", "; hello", false, true,
+              "; hello\n" + kOn);
+    rewritten("at the bound", "file", padded(kOff, Preferences::kMaxFileBytes), false, true,
+              padded(kOff, Preferences::kMaxFileBytes).replace("false", "true"));
+
+    // Not the game's file, or not only: off, and never rewritten.
+    leftAlone("another key beside it", "file", kOn + "Size=3\n");
+    leftAlone("another section", "file", kOn + "[Sound]\nVolume=3\n");
+    leftAlone("another section first", "file", "[General]\n" + kOn);
+    leftAlone("the section twice", "file", kOn + "[Display]\n");
+    leftAlone("the key twice", "file", "[Display]\nColourSymbols=false\nColourSymbols=true\n");
+    leftAlone("the key outside the section", "file", "ColourSymbols=true\n");
+    leftAlone("another spelling of the key", "file", "[Display]\ncoloursymbols=true\n");
+    leftAlone("a key QSettings would re-encode", "file", kOn + "Colour%20Symbols=true\n");
+    leftAlone("a line without =", "file", kOn + "ColourSymbols\n");
+    for (const char* value : {"1", "TRUE", "yes please", "\"true\"", "true ; on", ""})
+        leftAlone(qPrintable(QStringLiteral("the value %1").arg(QString::fromUtf8(value))), "file",
+                  "[Display]\nColourSymbols=" + QByteArray(value) + "\n");
+    leftAlone("binary", "file", QByteArray("\x00\xff\x01[\x89PNG\r\n\x1a\n=\x00", 14));
+    leftAlone("a NUL in a comment", "file", QByteArray("; a\0b\n", 6) + kOn);
+    leftAlone("a control character in a comment", "file", "; a\x1b[1mb\n" + kOn);
+    leftAlone("a DEL in a comment", "file", "; a\x7f\n" + kOn);
+    leftAlone("a Windows-1250 comment", "file", "; Symboly barev \x9a\n" + kOn);
+    leftAlone("an overlong UTF-8 sequence", "file", "; \xc0\xaf\n" + kOn);
+    leftAlone("a UTF-16 surrogate in UTF-8", "file", "; \xed\xa0\x80\n" + kOn);
+    leftAlone("cut UTF-8 at the end", "file", kOn + "; \xc3");
+    leftAlone("a UTF-8 byte order mark", "file", "\xef\xbb\xbf" + kOn);
+    leftAlone("UTF-16", "file", QByteArray("\xff\xfe[\0D\0]\0\n\0", 10));
+    leftAlone("CR line ends", "file", "[Display]\rColourSymbols=true\r");
+    leftAlone("a CR at the very end", "file", kOn + "\r");
+    leftAlone("one byte over the bound", "file", padded(kOn, Preferences::kMaxFileBytes + 1));
+    // The edit would make a file the next start would not read.
+    QTest::newRow("an edit that would go over the bound")
+        << "file" << padded(kOn, Preferences::kMaxFileBytes) << true << false << false << true
+        << padded(kOn, Preferences::kMaxFileBytes);
+    leftAlone("320 MB", "sparse", kOn);
+    leftAlone("a FIFO", "fifo", {});
+    leftAlone("a folder", "folder", {});
+    leftAlone("a link to a FIFO", "link to a fifo", {});
+    leftAlone("a link to /dev/zero", "link to /dev/zero", {});
+    leftAlone("a link to nothing", "link to nothing", {});
+    leftAlone("the game's folder is a file", "folder is a file", {});
+}
+
+void TestPreferences::readAndSwitch()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, reads);
+    QFETCH(bool, switchTo);
+    QFETCH(bool, kept);
+    QFETCH(bool, untouched);
+    QFETCH(QByteArray, after);
+
+    const QString elsewhere = m_dir.filePath("elsewhere/Mine.ini");
+    // Where the bytes are: the file, or what the link leads to.
+    QString stored = path();
+    if (kind == "file") {
+        QVERIFY(writeAll(path(), bytes));
+    } else if (kind == "missing") {
+    } else if (kind == "no folder") {
+        QVERIFY(QDir(configHome()).removeRecursively());
+    } else if (kind == "link") {
+        QVERIFY(writeAll(elsewhere, bytes));
+        QVERIFY(::symlink(name(elsewhere), name(path())) == 0);
+        stored = elsewhere;
+    } else if (kind == "sparse") {
+        // The game's own text, then zeros to 320 MB, which take no room.
+        QVERIFY(writeAll(path(), bytes));
+        QVERIFY(::truncate(name(path()), 320ll << 20) == 0);
+    } else if (kind == "fifo") {
+        QVERIFY(::mkfifo(name(path()), 0600) == 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkdir(path()));
+    } else if (kind == "link to a fifo") {
+        QVERIFY(::mkfifo(name(elsewhere), 0600) == 0);
+        QVERIFY(::symlink(name(elsewhere), name(path())) == 0);
+    } else if (kind.startsWith("link to /")) {
+        QVERIFY(::symlink(name(kind.mid(8)), name(path())) == 0);
+    } else if (kind == "link to nothing") {
+        QVERIFY(::symlink(name(elsewhere), name(path())) == 0);
+    } else if (kind == "folder is a file") {
+        QVERIFY(QDir(folder()).removeRecursively());
+        QVERIFY(writeAll(folder(), "not a folder"));
+    } else {
+        QFAIL("unknown kind");
+    }
+    struct stat before {};
+    const bool existed = ::lstat(name(stored), &before) == 0;
+    const QByteArray oldBytes = existed && S_ISREG(before.st_mode) && kind != "sparse"
+                                    ? readAll(stored) : QByteArray();
+
+    // Opened the blocking way, a FIFO would hold the test here.
+    ::alarm(10);
+    const auto noAlarm = qScopeGuard([] { ::alarm(0); });
+    QCOMPARE(Preferences::colourSymbols(), reads);
+    QCOMPARE(Preferences::setColourSymbols(switchTo), kept);
+
+    struct stat now {};
+    if (untouched) {
+        // The same file on the same inode, as it was to the byte.
+        QCOMPARE(::lstat(name(stored), &now) == 0, existed);
+        if (existed) {
+            QCOMPARE(now.st_ino, before.st_ino);
+            QCOMPARE(now.st_mode, before.st_mode);
+            QCOMPARE(now.st_size, before.st_size);
+            if (S_ISREG(now.st_mode) && kind != "sparse")
+                QCOMPARE(readAll(stored), oldBytes);
+        }
+    } else {
+        QCOMPARE(readAll(stored), after);
+        QCOMPARE(Preferences::colourSymbols(), switchTo);
+    }
+    if (kind == "link")
+        QVERIFY(QFileInfo(path()).isSymLink());
+    if (kind == "no folder") {
+        // Made for the player alone, as configuration folders are.
+        for (const QString& made : {configHome(), folder()}) {
+            QVERIFY(::stat(name(made), &now) == 0);
+            QCOMPARE(now.st_mode & 0777, mode_t(0700));
+        }
+    }
+    if (kind == "folder is a file")
+        QCOMPARE(readAll(folder()), QByteArray("not a folder"));
+    // No unfinished file stays behind.
+    if (QFileInfo(folder()).isDir())
+        QCOMPARE(entries(folder()),
+                 existed || kept ? QStringList{"Preferences.ini"} : QStringList());
+    if (QFileInfo(stored).path() != folder())
+        QCOMPARE(entries(QFileInfo(stored).path()), QStringList{QFileInfo(stored).fileName()});
+}
+
+void TestPreferences::failedWriteKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("no room at all") << true << 0;
+    QTest::newRow("room for half the file") << true << 16;
+    QTest::newRow("no old file, no room") << false << 16;
+}
+
+void TestPreferences::failedWriteKeepsTheOldFile()
+{
+    QFETCH(bool, existing);
+    QFETCH(int, limit);
+
+    if (existing)
+        QVERIFY(writeAll(path(), kOff));
+    // As "ulimit -f" does, in a process of its own; with SIGXFSZ ignored the write that goes
+    // over the limit fails with EFBIG instead of ending the process.
+    const int code = inChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit bound{rlim_t(limit), rlim_t(limit)};
+        if (::setrlimit(RLIMIT_FSIZE, &bound) != 0)
+            return 4;
+        return Preferences::setColourSymbols(true) ? 0 : 3;
+    });
+    QCOMPARE(code, 3);
+    if (existing)
+        QCOMPARE(readAll(path()), kOff);
+    QCOMPARE(entries(folder()), existing ? QStringList{"Preferences.ini"} : QStringList());
+    QVERIFY(!Preferences::colourSymbols());
+
+    // The same switch with room: what failed was the write.
+    QVERIFY(Preferences::setColourSymbols(true));
+    QCOMPARE(readAll(path()), kOn);
+}
+
+void TestPreferences::replacedFileKeepsItsMode()
+{
+    QVERIFY(writeAll(path(), kOff));
+    QVERIFY(::chmod(name(path()), 0640) == 0);
+    struct stat before {};
+    QVERIFY(::stat(name(path()), &before) == 0);
+    QVERIFY(Preferences::setColourSymbols(true));
+    struct stat now {};
+    QVERIFY(::stat(name(path()), &now) == 0);
+    QVERIFY(now.st_ino != before.st_ino);  // a new file took the name
+    QCOMPARE(now.st_mode & 07777, mode_t(0640));
+    QCOMPARE(now.st_uid, before.st_uid);
+    QCOMPARE(now.st_gid, before.st_gid);
+}
+
+void TestPreferences::unfinishedFilesAreRemoved()
+{
+    // Left by a switch that was killed half-way; the other names are not the game's.
+    QVERIFY(writeAll(path(), kOff));
+    QVERIFY(writeAll(folder() + "/.Preferences.ini.new-a1b2c3", kOn));
+    QVERIFY(writeAll(folder() + "/.Preferences.ini.new-mine", kOn));
+    QVERIFY(writeAll(folder() + "/Notes.txt", kOn));
+    QVERIFY(Preferences::setColourSymbols(true));
+    QCOMPARE(entries(folder()),
+             QStringList({".Preferences.ini.new-mine", "Notes.txt", "Preferences.ini"}));
+    QCOMPARE(readAll(path()), kOn);
+}
+
+QTEST_APPLESS_MAIN(TestPreferences)
+#include "tst_preferences.moc"

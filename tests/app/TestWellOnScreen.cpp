@@ -184,6 +184,9 @@ void TestWellOnScreen::movesLeaveNoTrace()
             break;
         }
         }
+        // A new piece starts the timer again; a tick of its own between the two pictures below
+        // (a slow build takes the timer's whole period for them) would move the piece.
+        rig.window->timer().setEnabled(false);
         shown = rig.screen();
         const QImage fresh = rig.freshScreen();
         if (shown != fresh)

@@ -21,6 +21,57 @@
     </message>
 </context>
 <context>
+    <name>Music</name>
+    <message>
+        <source>Příkaz byl úspěšně dokončen.</source>
+        <translation>The command completed successfully.</translation>
+    </message>
+    <message>
+        <source>Hudební zařízení není otevřené.</source>
+        <translation>No music device is open.</translation>
+    </message>
+    <message>
+        <source>Soubor %1 nelze otevřít</source>
+        <translation>Cannot open file %1</translation>
+    </message>
+    <message>
+        <source>Soubor %1 není soubor MIDI, nebo je poškozený.</source>
+        <translation>The file %1 is not a MIDI file or is damaged.</translation>
+    </message>
+    <message>
+        <source>Syntezátor nemohl přehrát %1.</source>
+        <translation>The synthesizer could not play %1.</translation>
+    </message>
+    <message>
+        <source>Na přehrání %1 není dost paměti.</source>
+        <translation>There is not enough memory to play %1.</translation>
+    </message>
+    <message>
+        <source>Zvukový výstup přestal fungovat a %1 nelze přehrát. Hudba začne znovu hrát, až bude výstup zase k dispozici.</source>
+        <translation>The sound output stopped working and %1 cannot be played. The music will play again once the output is back.</translation>
+    </message>
+    <message>
+        <source>Chybí výstup MIDI: nenašla se sada zvuků (SoundFont) nebo zvukový výstup.</source>
+        <translation>There is no MIDI output: no SoundFont or no audio output was found.</translation>
+    </message>
+    <message>
+        <source>Neznámý kód chyby</source>
+        <translation>Unknown error code</translation>
+    </message>
+    <message>
+        <source>Chybí výstup MIDI: syntezátor se nepodařilo načíst.</source>
+        <translation>There is no MIDI output: the synthesizer could not be loaded.</translation>
+    </message>
+    <message>
+        <source>Na načtení syntezátoru není dost paměti.</source>
+        <translation>There is not enough memory to load the synthesizer.</translation>
+    </message>
+    <message>
+        <source>Spojení se zvukovým serverem se přerušilo a %1 nelze přehrát. Hudba začne znovu hrát, až bude zvukový server zase k dispozici.</source>
+        <translation>The connection to the sound server was lost and %1 cannot be played. The music will play again once the sound server is back.</translation>
+    </message>
+</context>
+<context>
     <name>TMainForm</name>
     <message>
         <source>Glimmet</source>

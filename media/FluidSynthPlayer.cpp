@@ -20,11 +20,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcMusic, "glimmet.music", QtWarningMsg)
@@ -111,6 +115,10 @@ void applyNamedSettings(fluid_settings_t* settings, const QMap<QString, QString>
 // of more is a damaged tune, not read at all.
 constexpr qint64 LargestTune = qint64(4) << 20;
 
+// How long the user-interface thread waits for an audio driver to be made or deleted (see
+// DriverJob). A driver to a sound server that answers is made in some tens of milliseconds.
+constexpr int DriverWaitMs = 500;
+
 // FluidSynth opens its SoundFonts with fopen, which waits for a writer when the name is a FIFO;
 // through these the SoundFont is opened as every file of the game is, regular files only and
 // never waiting. It reads the file again later for the samples of each preset it loads.
@@ -192,7 +200,133 @@ bool looksLikeMidiFile(const QByteArray& bytes)
 
 }  // namespace
 
+// The synthesizer and its settings. An audio driver renders from them on a thread of its own, and
+// so does a driver still being made or deleted by a DriverJob: they go when the last of these
+// lets them go.
+struct FluidSynthPlayer::Core {
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+
+    ~Core()
+    {
+        if (synth)
+            delete_fluid_synth(synth);
+        if (settings)
+            delete_fluid_settings(settings);
+    }
+};
+
+// An audio driver made or deleted on a thread of its own. A driver to a sound server that has
+// stopped answering holds its maker in the server's client library for half a minute, libpulse's
+// own time-out (pa_simple_new), and its deleter for good (it joins the driver's audio thread, held
+// in a write the server never takes):
+// the user-interface thread waits DriverWaitMs at most, then gives the job up. A driver made after
+// that is deleted by the job itself, nothing having played through it; a thread the server holds
+// for good is left to end with the process. The job keeps the synthesizer while it runs.
+struct FluidSynthPlayer::DriverJob {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;       // the thread has done its work (or its try)
+    bool givenUp = false;    // nobody waits for it any more
+    fluid_audio_driver_t* driver = nullptr;  // the driver made
+    QByteArray driverName;                   // and the name it was made by
+
+    // Makes a driver by the first of the names that starts one (an empty name is FluidSynth's
+    // default). Null when no thread could be started.
+    static std::shared_ptr<DriverJob> make(std::shared_ptr<Core> core, QList<QByteArray> names)
+    {
+        auto job = std::make_shared<DriverJob>();
+        const bool started = run([job, core, names] {
+            fluid_audio_driver_t* made = nullptr;
+            QByteArray madeName;
+            QList<QByteArray> tried;
+            for (const QByteArray& name : names) {
+                if (job->isGivenUp())
+                    break;
+                if (!name.isEmpty())
+                    fluid_settings_setstr(core->settings, "audio.driver", name.constData());
+                char* chosen = nullptr;
+                fluid_settings_dupstr(core->settings, "audio.driver", &chosen);
+                const QByteArray driverName(chosen ? chosen : "");
+                fluid_free(chosen);
+                if (tried.contains(driverName))
+                    continue;
+                tried << driverName;
+                made = new_fluid_audio_driver(core->settings, core->synth);
+                if (made) {
+                    madeName = driverName;
+                    break;
+                }
+            }
+            std::unique_lock lock(job->mutex);
+            job->done = true;
+            if (job->givenUp) {
+                // Too late: the cue it was made for has gone by in silence.
+                lock.unlock();
+                if (made)
+                    delete_fluid_audio_driver(made);
+                return;
+            }
+            job->driver = made;
+            job->driverName = madeName;
+            job->finished.notify_all();
+        });
+        return started ? job : nullptr;
+    }
+
+    // Deletes the driver, waiting for it DriverWaitMs at most.
+    static void remove(std::shared_ptr<Core> core, fluid_audio_driver_t* driver)
+    {
+        auto job = std::make_shared<DriverJob>();
+        const bool started = run([job, core, driver] {
+            delete_fluid_audio_driver(driver);
+            std::lock_guard lock(job->mutex);
+            job->done = true;
+            job->finished.notify_all();
+        });
+        // Without a thread the driver is left as it is, rather than risk the wait.
+        if (started)
+            job->wait();
+    }
+
+    // Waits for the job DriverWaitMs at most; gives it up when it is not done by then.
+    bool wait()
+    {
+        std::unique_lock lock(mutex);
+        if (finished.wait_for(lock, std::chrono::milliseconds(DriverWaitMs), [this] { return done; }))
+            return true;
+        givenUp = true;
+        return false;
+    }
+
+    bool isDone()
+    {
+        std::lock_guard lock(mutex);
+        return done;
+    }
+
+private:
+    bool isGivenUp()
+    {
+        std::lock_guard lock(mutex);
+        return givenUp;
+    }
+
+    template <typename Work>
+    static bool run(Work work)
+    {
+        try {
+            std::thread(std::move(work)).detach();
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+};
+
 struct FluidSynthPlayer::Engine {
+    std::shared_ptr<Core> core = std::make_shared<Core>();
+    // The core's, for short.
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     fluid_audio_driver_t* driver = nullptr;
@@ -206,13 +340,10 @@ struct FluidSynthPlayer::Engine {
 
     ~Engine()
     {
-        // The driver first: once it is gone nothing renders from the synthesizer.
+        // The driver first: once it is gone nothing renders from the synthesizer. One the
+        // sound server holds keeps the synthesizer until it ends, if ever.
         if (driver)
-            delete_fluid_audio_driver(driver);
-        if (synth)
-            delete_fluid_synth(synth);
-        if (settings)
-            delete_fluid_settings(settings);
+            DriverJob::remove(core, driver);
     }
 };
 
@@ -385,11 +516,21 @@ void FluidSynthPlayer::start()
     retire(std::move(m_playing));
     m_ended = {};
     m_idle.stop();
-    if (!startDriver()) {
-        m_error = DeviceFailed;
-        m_errorFile = m_fileName;
-        postReport();
-        return;
+    // Without an audio driver the piece is played all the same, to nobody: it keeps its time
+    // and its end, and the cues their rules. That is so while the output does not answer (the
+    // next piece tries again), and when it has gone: told once, then silent without a word
+    // until a driver starts again.
+    bool lost = false;
+    switch (startDriver()) {
+    case DriverStart::Started:
+        m_lossTold = false;
+        break;
+    case DriverStart::Silent:
+        break;
+    case DriverStart::Failed:
+        lost = !m_lossTold;
+        m_lossTold = true;
+        break;
     }
     auto playing = std::make_unique<Playing>();
     playing->owner = this;
@@ -412,6 +553,11 @@ void FluidSynthPlayer::start()
     }
     m_playing = std::move(playing);
     m_error = NoError;
+    if (lost) {
+        m_error = OutputLost;
+        m_errorFile = m_fileName;
+        postReport();
+    }
 }
 
 int FluidSynthPlayer::error() const
@@ -421,26 +567,31 @@ int FluidSynthPlayer::error() const
 
 QString FluidSynthPlayer::errorText() const
 {
+    const QString file = QDir::toNativeSeparators(m_errorFile);
     switch (m_error) {
     case NoError:
-        return QStringLiteral("The command completed successfully.");
+        return QCoreApplication::translate("Music", "Příkaz byl úspěšně dokončen.");
     case NotOpen:
-        return QStringLiteral("No music device is open.");
+        return QCoreApplication::translate("Music", "Hudební zařízení není otevřené.");
     case CannotOpenFile:
-        return QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(m_errorFile));
+        return QCoreApplication::translate("Music", "Soubor %1 nelze otevřít").arg(file);
     case NotMidiFile:
-        return QStringLiteral("The file %1 is not a MIDI file or is damaged.")
-            .arg(QDir::toNativeSeparators(m_errorFile));
+        return QCoreApplication::translate("Music", "Soubor %1 není soubor MIDI, nebo je poškozený.")
+            .arg(file);
     case DeviceFailed:
-        return QStringLiteral("The synthesizer could not play %1.")
-            .arg(QDir::toNativeSeparators(m_errorFile));
+        return QCoreApplication::translate("Music", "Syntezátor nemohl přehrát %1.").arg(file);
     case OutOfMemory:
-        return QStringLiteral("There is not enough memory to play %1.")
-            .arg(QDir::toNativeSeparators(m_errorFile));
+        return QCoreApplication::translate("Music", "Na přehrání %1 není dost paměti.").arg(file);
+    case OutputLost:
+        return QCoreApplication::translate("Music", "Zvukový výstup přestal fungovat a %1 nelze "
+                                                    "přehrát. Hudba začne znovu hrát, až bude "
+                                                    "výstup zase k dispozici.")
+            .arg(file);
     case NoOutputDevice:
-        return QStringLiteral("There is no MIDI output: no SoundFont or no audio output was found.");
+        return QCoreApplication::translate("Music", "Chybí výstup MIDI: nenašla se sada zvuků "
+                                                    "(SoundFont) nebo zvukový výstup.");
     default:
-        return QStringLiteral("Unknown error code");
+        return QCoreApplication::translate("Music", "Neznámý kód chyby");
     }
 }
 
@@ -495,7 +646,7 @@ bool FluidSynthPlayer::startEngine()
     quietFluidSynthLog();
 
     auto engine = std::make_unique<Engine>();
-    engine->settings = new_fluid_settings();
+    engine->core->settings = engine->settings = new_fluid_settings();
     if (!engine->settings)
         return false;
     applySynthSettings(engine->settings);
@@ -508,7 +659,7 @@ bool FluidSynthPlayer::startEngine()
     fluid_settings_setint(engine->settings, "audio.period-size", 512);
     fluid_settings_setint(engine->settings, "audio.periods", 4);
     applyNamedSettings(engine->settings, m_options.settings);
-    engine->synth = new_fluid_synth(engine->settings);
+    engine->core->synth = engine->synth = new_fluid_synth(engine->settings);
     if (!engine->synth)
         return false;
     // Tried before FluidSynth's own loader, which is left only what this one would not open.
@@ -519,26 +670,23 @@ bool FluidSynthPlayer::startEngine()
         fluid_synth_add_sfloader(engine->synth, loader);
     }
 
-    // The audio output first: without one the SoundFont need not be loaded at all.
-    QStringList tried;
-    for (const QString& name : m_options.audioDrivers) {
-        if (!name.isEmpty())
-            fluid_settings_setstr(engine->settings, "audio.driver", name.toUtf8().constData());
-        char* chosen = nullptr;
-        fluid_settings_dupstr(engine->settings, "audio.driver", &chosen);
-        const QString driverName = QString::fromUtf8(chosen ? chosen : "");
-        fluid_free(chosen);
-        if (tried.contains(driverName))
-            continue;
-        tried << driverName;
-        engine->driver = new_fluid_audio_driver(engine->settings, engine->synth);
-        if (engine->driver) {
-            engine->driverName = driverName.toUtf8();
-            break;
-        }
-    }
-    if (!engine->driver)
+    // The audio output first: without one the SoundFont need not be loaded at all. An output
+    // that does not answer in time (a sound server that has stopped) is not "none": the
+    // synthesizer is made all the same, silent until a later piece finds the output answering.
+    QList<QByteArray> names;
+    for (const QString& name : m_options.audioDrivers)
+        names << name.toUtf8();
+    const std::shared_ptr<DriverJob> job = DriverJob::make(engine->core, names);
+    if (!job)
         return false;
+    if (job->wait()) {
+        if (!job->driver)
+            return false;
+        engine->driver = job->driver;
+        engine->driverName = job->driverName;
+    } else {
+        m_driverJob = job;
+    }
 
     if (!loadNextSoundFont(*engine))
         return false;
@@ -604,13 +752,38 @@ void FluidSynthPlayer::loadPresetsFor(const QByteArray& midi)
     }
 }
 
-bool FluidSynthPlayer::startDriver()
+FluidSynthPlayer::DriverStart FluidSynthPlayer::startDriver()
 {
     if (m_engine->driver)
-        return true;
-    fluid_settings_setstr(m_engine->settings, "audio.driver", m_engine->driverName.constData());
-    m_engine->driver = new_fluid_audio_driver(m_engine->settings, m_engine->synth);
-    return m_engine->driver != nullptr;
+        return DriverStart::Started;
+    if (m_driverJob) {
+        // An earlier try still waits for the output: not a second one beside it.
+        if (!m_driverJob->isDone())
+            return DriverStart::Silent;
+        m_driverJob.reset();
+    }
+    // Whatever a silent piece left in the synthesizer would sound at once in a new driver.
+    fluid_synth_all_sounds_off(m_engine->synth, -1);
+    // By the name that started before; when none has yet, by each name in turn.
+    QList<QByteArray> names;
+    if (!m_engine->driverName.isEmpty()) {
+        names << m_engine->driverName;
+    } else {
+        for (const QString& name : m_options.audioDrivers)
+            names << name.toUtf8();
+    }
+    std::shared_ptr<DriverJob> job = DriverJob::make(m_engine->core, names);
+    if (!job)
+        return DriverStart::Failed;
+    if (!job->wait()) {
+        m_driverJob = std::move(job);
+        return DriverStart::Silent;
+    }
+    if (!job->driver)
+        return DriverStart::Failed;
+    m_engine->driver = job->driver;
+    m_engine->driverName = job->driverName;
+    return DriverStart::Started;
 }
 
 void FluidSynthPlayer::releaseDriverWhenIdle()
@@ -620,7 +793,7 @@ void FluidSynthPlayer::releaseDriverWhenIdle()
     // Seconds after the piece's end what still rings is far below hearing (a release tail, the
     // reverb), though the synthesizer counts its voices for a while yet: cut it off.
     fluid_synth_all_sounds_off(m_engine->synth, -1);
-    delete_fluid_audio_driver(m_engine->driver);
+    DriverJob::remove(m_engine->core, m_engine->driver);
     m_engine->driver = nullptr;
 }
 

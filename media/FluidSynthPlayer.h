@@ -20,7 +20,9 @@
 // All commands run on the user-interface thread. FluidSynth plays on threads of its own; the one
 // thing that comes back from them, the report that a piece has played to its end, is handed to
 // the user-interface thread before it touches the player. Between pieces nothing of the player
-// runs but the audio driver.
+// runs but the audio driver. The audio driver is made and deleted on a thread of its own, waited
+// for a bounded time only: a sound server that has stopped answering would hold FluidSynth in
+// either for good. A piece without a driver plays to nobody, keeping its time.
 class FluidSynthPlayer : public MidiPlayer {
 public:
     struct Options {
@@ -91,15 +93,22 @@ public:
                             double tailSeconds = 1.0, double maxSeconds = 60.0);
 
 private:
+    struct Core;
+    struct DriverJob;
     struct Engine;
     struct Playing;
+    enum class DriverStart {
+        Started,  // a driver renders
+        Silent,   // the output does not answer (yet): the piece is silent, the next one tries again
+        Failed,   // no driver would start: the output has gone
+    };
 
     [[noreturn]] void fail(int code);
     void start();
     bool startEngine();
     bool loadNextSoundFont(Engine& engine);
     void loadPresetsFor(const QByteArray& midi);
-    bool startDriver();
+    DriverStart startDriver();
     void releaseDriverWhenIdle();
     void retire(std::unique_ptr<Playing> playing);
     void postReport();
@@ -114,6 +123,9 @@ private:
     QString m_errorFile;
     std::unique_ptr<Engine> m_engine;
     bool m_engineTried = false;
+    // A driver still being made after the wait for it was given up; no other is tried beside it.
+    std::shared_ptr<DriverJob> m_driverJob;
+    bool m_lossTold = false;  // the output's going has been told, and no driver has started since
     std::unique_ptr<Playing> m_playing;
     quint64 m_plays = 0;
     // Where the last piece stood when it reached its end and its player was let go.

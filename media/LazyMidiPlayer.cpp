@@ -86,12 +86,12 @@ QString LazyMidiPlayer::errorText() const
         return real->errorText();
     switch (code) {
     case NoError:
-        return QStringLiteral("The command completed successfully.");
+        return QCoreApplication::translate("Music", "Příkaz byl úspěšně dokončen.");
     case NoOutputDevice:
-        return QStringLiteral("There is no MIDI output: the synthesizer could not be loaded.");
+        return QCoreApplication::translate("Music", "Chybí výstup MIDI: syntezátor se nepodařilo načíst.");
     case OutOfMemory:
-        return QStringLiteral("There is not enough memory to load the synthesizer.");
+        return QCoreApplication::translate("Music", "Na načtení syntezátoru není dost paměti.");
     default:
-        return QStringLiteral("Unknown error code");
+        return QCoreApplication::translate("Music", "Neznámý kód chyby");
     }
 }

@@ -20,6 +20,14 @@ public:
 // interrupted or failed) arrive later on the user-interface thread; the player then asks the
 // device for its mode, which records 0 while a device is open and NotOpen otherwise. That mode
 // query is the only way a failure code gives way to 0 without a new command.
+//
+// A lost output is told once: the first command that finds the sound server gone records
+// OutputLost; the pieces after it play to nobody, silent, recording 0, and the music is heard
+// again as soon as the server is back. A server that stops answering is not told at all: the
+// piece it does not answer for in time is silent. No command waits on the sound server or the
+// audio output for more than a fraction of a second.
+//
+// The texts are in the game's language (the context "Music" of its translation).
 class MidiPlayer {
 public:
     // Result codes. NoOutputDevice means there is nothing to play through (no synthesizer sound
@@ -31,6 +39,7 @@ public:
         NotMidiFile = 3,      // the file is not a standard MIDI file
         DeviceFailed = 4,     // the synthesizer refused a command
         OutOfMemory = 5,      // the memory ran out while a command was carried out
+        OutputLost = 6,       // the sound server (or audio output) the music played to went away
         NoOutputDevice = 343,
     };
 

@@ -12,7 +12,8 @@ struct Settings;
 // game). The main window owns the cues together with the player and the settings they work on.
 //
 // A cue never fails its caller. The first failure of the device is shown once through showError;
-// after it the cues stay silent until the player's own reports clear the recorded code.
+// after it the cues stay silent until the player's own reports clear the recorded code. (A sound
+// server that goes away is the player's to tell once: see MidiPlayer.)
 class MusicCues {
 public:
     // showError shows a failure's text in a modal box; it may run a nested event loop.

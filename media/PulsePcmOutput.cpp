@@ -2,6 +2,10 @@
 // PipeWire's PulseAudio service). The sound server asks for data when its buffer runs low; the
 // samples are read from the file for each request, so only a fraction of a second of the tune is
 // in memory at a time.
+//
+// Everything that waits for the server happens on the client library's own thread: the commands
+// take its lock for a moment, ask, and return. The one wait of a command, for the answer to a new
+// connection, is ended by a timer on that thread, so it ends in time whatever the server does.
 #include "PcmOutput.h"
 #include "RegularFile.h"
 
@@ -21,44 +25,61 @@ namespace {
 // (its stream is taken away, buffer and all).
 constexpr int BufferMs = 250;
 constexpr int RequestMs = 100;
-// How long the connection to the sound server may take before the server counts as absent.
-constexpr int ConnectTimeoutMs = 2000;
+// How long a command waits for the answer to a new connection. A server that runs answers within
+// a few milliseconds; one that has stopped (a laptop just woken, a server being restarted) does
+// not answer at all, and the game must not wait for it.
+constexpr int ConnectWaitMs = 250;
+// A connection, or a stream's set-up, that the server has not answered within this is given up:
+// the server counts as absent for the connection, the tune is not heard for the stream. A tune
+// starting later than this would no longer go with its moment of the game.
+constexpr int AnswerTimeoutMs = 2000;
 
 class PulsePcmOutput final : public PcmOutput {
 public:
     ~PulsePcmOutput() override { release(); }
 
-    bool play(const QString& path, qint64 offset, qint64 frames, int sampleRate) override
+    Server connect() override
     {
-        if (!connect())
-            return false;
+        if (!loop) {
+            loop = pa_threaded_mainloop_new();
+            if (!loop)
+                return Server::Absent;
+            if (pa_threaded_mainloop_start(loop) != 0) {
+                pa_threaded_mainloop_free(loop);
+                loop = nullptr;
+                return Server::Absent;
+            }
+        }
+        pa_threaded_mainloop_lock(loop);
+        const Server server = connectLocked();
+        pa_threaded_mainloop_unlock(loop);
+        return server;
+    }
+
+    Server play(const QString& path, qint64 offset, qint64 frames, int sampleRate) override
+    {
+        if (connect() == Server::Absent)
+            return Server::Absent;
         pa_threaded_mainloop_lock(loop);
         dropStream();
-        fd = RegularFile::openDescriptor(QFile::encodeName(path).constData(), RegularFile::Access::Read);
-        if (fd < 0) {
-            pa_threaded_mainloop_unlock(loop);
-            return false;
+        Server server = context ? serverState() : Server::Absent;
+        if (server != Server::Absent) {
+            fd = RegularFile::openDescriptor(QFile::encodeName(path).constData(), RegularFile::Access::Read);
+            if (fd < 0)
+                server = Server::Absent;
         }
-        next = offset;
-        end = offset + frames * 4;
-        pa_sample_spec format{PA_SAMPLE_S16LE, uint32_t(sampleRate), 2};
-        stream = pa_stream_new(context, "Glimmet", &format, nullptr);
-        bool started = stream != nullptr;
-        if (started) {
-            pa_buffer_attr attr{};
-            attr.maxlength = uint32_t(-1);
-            attr.tlength = uint32_t(pa_usec_to_bytes(BufferMs * 1000, &format));
-            attr.prebuf = uint32_t(-1);
-            attr.minreq = uint32_t(pa_usec_to_bytes(RequestMs * 1000, &format));
-            attr.fragsize = uint32_t(-1);
-            pa_stream_set_write_callback(stream, &PulsePcmOutput::onWritable, this);
-            started = pa_stream_connect_playback(stream, nullptr, &attr,
-                                                 PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) == 0;
+        if (server != Server::Absent) {
+            next = offset;
+            end = offset + frames * 4;
+            format = pa_sample_spec{PA_SAMPLE_S16LE, uint32_t(sampleRate), 2};
+            // Connected: the stream is set up now. Still connecting: when the server answers.
+            if (server == Server::Ready)
+                startStream();
+            else
+                pending = true;
         }
-        if (!started)
-            dropStream();
         pa_threaded_mainloop_unlock(loop);
-        return started;
+        return server;
     }
 
     void stop() override
@@ -75,59 +96,103 @@ public:
         if (!loop)
             return;
         pa_threaded_mainloop_lock(loop);
-        dropStream();
-        if (context) {
-            pa_context_disconnect(context);
-            pa_context_unref(context);
-            context = nullptr;
-        }
+        dropContext();
         pa_threaded_mainloop_unlock(loop);
+        // The loop's thread only ever waits in its poll, never in the server: it ends at once.
         pa_threaded_mainloop_stop(loop);
         pa_threaded_mainloop_free(loop);
         loop = nullptr;
     }
 
-    bool connect() override
+private:
+    // The rest runs with the loop locked: in a command, or in a callback on the loop's thread.
+
+    Server serverState() const
     {
-        if (loop && context && pa_context_get_state(context) == PA_CONTEXT_READY)
-            return true;
-        release();
-        loop = pa_threaded_mainloop_new();
-        if (!loop)
-            return false;
-        pa_threaded_mainloop_lock(loop);
-        context = pa_context_new(pa_threaded_mainloop_get_api(loop), "Glimmet");
-        bool ready = false;
-        if (context) {
-            pa_context_set_state_callback(context, &PulsePcmOutput::onContextState, this);
-            if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) == 0
-                && pa_threaded_mainloop_start(loop) == 0) {
-                const pa_usec_t until = pa_rtclock_now() + pa_usec_t(ConnectTimeoutMs) * 1000;
-                while (true) {
-                    const pa_context_state_t state = pa_context_get_state(context);
-                    if (state == PA_CONTEXT_READY) {
-                        ready = true;
-                        break;
-                    }
-                    if (!PA_CONTEXT_IS_GOOD(state) || pa_rtclock_now() >= until)
-                        break;
-                    pa_threaded_mainloop_wait(loop);
-                }
-            }
-        }
-        pa_threaded_mainloop_unlock(loop);
-        if (!ready)
-            release();
-        return ready;
+        const pa_context_state_t state = pa_context_get_state(context);
+        if (state == PA_CONTEXT_READY)
+            return Server::Ready;
+        return PA_CONTEXT_IS_GOOD(state) ? Server::Connecting : Server::Absent;
     }
 
-private:
-    // With the loop locked.
+    Server connectLocked()
+    {
+        if (context) {
+            const Server server = serverState();
+            if (server != Server::Absent)
+                return server;
+            // It failed, or the server went away since: a new connection.
+            dropContext();
+        }
+        context = pa_context_new(pa_threaded_mainloop_get_api(loop), "Glimmet");
+        if (!context)
+            return Server::Absent;
+        pa_context_set_state_callback(context, &PulsePcmOutput::onContextState, this);
+        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            dropContext();
+            return Server::Absent;
+        }
+        connectDeadline = pa_context_rttime_new(context, pa_rtclock_now() + msToUsec(AnswerTimeoutMs),
+                                                &PulsePcmOutput::onConnectDeadline, this);
+        // The wait for the answer, ended by its timer if no answer ends it first.
+        waitOver = false;
+        pa_time_event* wake = pa_context_rttime_new(context, pa_rtclock_now() + msToUsec(ConnectWaitMs),
+                                                    &PulsePcmOutput::onWaitOver, this);
+        while (!waitOver && wake && context && serverState() == Server::Connecting)
+            pa_threaded_mainloop_wait(loop);
+        if (wake)
+            api()->time_free(wake);
+        if (!context)
+            return Server::Absent;
+        const Server server = serverState();
+        if (server == Server::Absent)
+            dropContext();
+        return server;
+    }
+
+    void startStream()
+    {
+        pending = false;
+        stream = pa_stream_new(context, "Glimmet", &format, nullptr);
+        if (!stream)
+            return;
+        pa_buffer_attr attr{};
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = uint32_t(pa_usec_to_bytes(msToUsec(BufferMs), &format));
+        attr.prebuf = uint32_t(-1);
+        attr.minreq = uint32_t(pa_usec_to_bytes(msToUsec(RequestMs), &format));
+        attr.fragsize = uint32_t(-1);
+        pa_stream_set_write_callback(stream, &PulsePcmOutput::onWritable, this);
+        pa_stream_set_state_callback(stream, &PulsePcmOutput::onStreamState, this);
+        if (pa_stream_connect_playback(stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr,
+                                       nullptr) != 0) {
+            dropStream();
+            return;
+        }
+        streamDeadline = pa_context_rttime_new(context, pa_rtclock_now() + msToUsec(AnswerTimeoutMs),
+                                               &PulsePcmOutput::onStreamDeadline, this);
+    }
+
     void dropStream()
     {
+        pending = false;
+        freeEvent(streamDeadline);
         if (stream) {
             pa_stream_set_write_callback(stream, nullptr, nullptr);
-            pa_stream_disconnect(stream);
+            switch (pa_stream_get_state(stream)) {
+            case PA_STREAM_CREATING:
+                // Not set up by the server yet, so it cannot be taken back yet: it is as soon as
+                // it is set up (the connection keeps it until then).
+                pa_stream_set_state_callback(stream, &PulsePcmOutput::disconnectWhenReady, nullptr);
+                break;
+            case PA_STREAM_READY:
+                pa_stream_set_state_callback(stream, nullptr, nullptr);
+                pa_stream_disconnect(stream);
+                break;
+            default:
+                pa_stream_set_state_callback(stream, nullptr, nullptr);
+                break;
+            }
             pa_stream_unref(stream);
             stream = nullptr;
         }
@@ -137,9 +202,81 @@ private:
         }
     }
 
-    static void onContextState(pa_context*, void* data)
+    void dropContext()
     {
-        pa_threaded_mainloop_signal(static_cast<PulsePcmOutput*>(data)->loop, 0);
+        dropStream();
+        freeEvent(connectDeadline);
+        if (context) {
+            pa_context_set_state_callback(context, nullptr, nullptr);
+            pa_context_disconnect(context);
+            pa_context_unref(context);
+            context = nullptr;
+        }
+    }
+
+    pa_mainloop_api* api() const { return pa_threaded_mainloop_get_api(loop); }
+
+    void freeEvent(pa_time_event*& event)
+    {
+        if (event) {
+            api()->time_free(event);
+            event = nullptr;
+        }
+    }
+
+    static pa_usec_t msToUsec(int ms) { return pa_usec_t(ms) * PA_USEC_PER_MSEC; }
+
+    static void onContextState(pa_context* context, void* data)
+    {
+        auto* self = static_cast<PulsePcmOutput*>(data);
+        const pa_context_state_t state = pa_context_get_state(context);
+        if (state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state))
+            self->freeEvent(self->connectDeadline);
+        if (state == PA_CONTEXT_READY && self->pending)
+            self->startStream();
+        else if (!PA_CONTEXT_IS_GOOD(state))
+            self->pending = false;
+        pa_threaded_mainloop_signal(self->loop, 0);
+    }
+
+    // The server has not answered the connection in time: it counts as absent, and the next
+    // command connects anew.
+    static void onConnectDeadline(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data)
+    {
+        auto* self = static_cast<PulsePcmOutput*>(data);
+        self->freeEvent(self->connectDeadline);
+        if (self->context && self->serverState() != Server::Ready)
+            self->dropContext();
+        pa_threaded_mainloop_signal(self->loop, 0);
+    }
+
+    static void onWaitOver(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data)
+    {
+        auto* self = static_cast<PulsePcmOutput*>(data);
+        self->waitOver = true;
+        pa_threaded_mainloop_signal(self->loop, 0);
+    }
+
+    static void onStreamState(pa_stream* stream, void* data)
+    {
+        auto* self = static_cast<PulsePcmOutput*>(data);
+        if (pa_stream_get_state(stream) != PA_STREAM_CREATING)
+            self->freeEvent(self->streamDeadline);
+    }
+
+    // The server has not set the stream up in time: this tune is not heard.
+    static void onStreamDeadline(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data)
+    {
+        auto* self = static_cast<PulsePcmOutput*>(data);
+        self->freeEvent(self->streamDeadline);
+        if (self->stream && pa_stream_get_state(self->stream) == PA_STREAM_CREATING)
+            self->dropStream();
+    }
+
+    static void disconnectWhenReady(pa_stream* stream, void*)
+    {
+        if (pa_stream_get_state(stream) == PA_STREAM_READY)
+            pa_stream_disconnect(stream);
     }
 
     // On the feeding thread: the server wants `wanted` bytes. What is left of the tune goes, then
@@ -172,6 +309,11 @@ private:
     pa_threaded_mainloop* loop = nullptr;
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
+    pa_time_event* connectDeadline = nullptr;
+    pa_time_event* streamDeadline = nullptr;
+    bool waitOver = false;
+    bool pending = false;  // a play waits for the connection
+    pa_sample_spec format{};
     int fd = -1;
     qint64 next = 0, end = 0;
 };

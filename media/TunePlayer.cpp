@@ -4,6 +4,7 @@
 #include "RegularFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibrary>
 
 #include <malloc.h>
@@ -74,7 +75,9 @@ bool TunePlayer::openRendering()
     if (soundFontSum != RenderedTune::Checksum{found->soundFontSize, found->soundFontCrc})
         return false;
     // The output is made once, and the sound server looked for once: without either, every
-    // piece goes to the synthesizer for the rest of the run, as it finds its own way out.
+    // piece goes to the synthesizer for the rest of the run, as it finds its own way out. A
+    // server that is there but does not answer yet keeps the renderings: they play when it
+    // answers, and are silent while it does not (the synthesizer would wait for it just the same).
     if (!output) {
         if (outputTried)
             return false;
@@ -82,7 +85,7 @@ bool TunePlayer::openRendering()
         output = parts.makeOutput();
         if (!output)
             return false;
-        if (!output->connect()) {
+        if (output->connect() == PcmOutput::Server::Absent) {
             output.reset();
             return false;
         }
@@ -140,26 +143,36 @@ void TunePlayer::play()
         return;
     }
     idleTimer.stop();
-    if (!output || !output->play(wavPath, header.dataOffset, header.frames, header.sampleRate)) {
-        // No sound server to play to (it went away since the piece was opened): reported like a
-        // failed play of the synthesizer, the code giving way to 0 when the report comes.
-        code = DeviceFailed;
-        QTimer::singleShot(0, &context, [this] {
-            if (rendered)
-                code = NoError;
-        });
-        return;
+    const PcmOutput::Server server =
+        output ? output->play(wavPath, header.dataOffset, header.frames, header.sampleRate)
+               : PcmOutput::Server::Absent;
+    code = NoError;
+    if (server == PcmOutput::Server::Absent) {
+        // The sound server has gone since the piece was opened (it was there at the first
+        // tune). Told once, reported like a failed play of the synthesizer, the code giving way
+        // to 0 when the report comes; the pieces after it are silent without a word until the
+        // server is back.
+        if (!lossTold) {
+            lossTold = true;
+            code = OutputLost;
+            QTimer::singleShot(0, &context, [this] {
+                if (rendered)
+                    code = NoError;
+            });
+        }
+    } else if (server == PcmOutput::Server::Ready) {
+        lossTold = false;
+        if (!playedOnce) {
+            // Connecting to the sound server leaves its buffers freed on the heap: give them back.
+            playedOnce = true;
+            malloc_trim(0);
+        }
     }
-    if (!started && !playedOnce) {
-        // Connecting to the sound server leaves its buffers freed on the heap: give them back.
-        playedOnce = true;
-        malloc_trim(0);
-    }
+    // The piece keeps its time whether the server plays it or not.
     started = true;
     endedAt = -1;
     clock.start();
     endTimer.start(int(header.musicFrames * 1000 / header.sampleRate) + 1);
-    code = NoError;
 }
 
 int TunePlayer::error() const
@@ -175,13 +188,16 @@ QString TunePlayer::errorText() const
         return parts.synthesizer->errorText();
     switch (code) {
     case NoError:
-        return QStringLiteral("The command completed successfully.");
-    case DeviceFailed:
-        return QStringLiteral("The sound server could not play %1.").arg(name);
+        return QCoreApplication::translate("Music", "Příkaz byl úspěšně dokončen.");
+    case OutputLost:
+        return QCoreApplication::translate("Music", "Spojení se zvukovým serverem se přerušilo a %1 "
+                                                    "nelze přehrát. Hudba začne znovu hrát, až bude "
+                                                    "zvukový server zase k dispozici.")
+            .arg(QDir::toNativeSeparators(name));
     case NoOutputDevice:
-        return QStringLiteral("There is no MIDI output: the synthesizer could not be loaded.");
+        return QCoreApplication::translate("Music", "Chybí výstup MIDI: syntezátor se nepodařilo načíst.");
     default:
-        return QStringLiteral("Unknown error code");
+        return QCoreApplication::translate("Music", "Neznámý kód chyby");
     }
 }
 

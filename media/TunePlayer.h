@@ -19,6 +19,10 @@ class PcmOutput;
 // tune the player has replaced, a machine without a sound server) goes to the synthesizer as
 // before, with its errors as before. The commands keep the device's rules either way: a piece
 // that plays plays on, one that has played to its end starts again, a close stops it at once.
+//
+// A rendering keeps its time by the clock whatever the sound server does with it: a server that
+// does not answer in time leaves the piece silent, not the cues stuck, and one that has gone
+// away is told once (OutputLost), the pieces after it silent until it is back.
 class TunePlayer : public MidiPlayer {
 public:
     struct Parts {
@@ -66,6 +70,7 @@ private:
     bool started = false;
     bool outputTried = false;
     bool playedOnce = false;
+    bool lossTold = false;  // the server's going has been told, and it has not been back since
     std::unique_ptr<PcmOutput> output;
     QString wavPath;
     RenderedTune::Header header;

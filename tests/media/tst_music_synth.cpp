@@ -398,7 +398,7 @@ void TestMusicSynth::outOfMemoryShownOnce()
     QVERIFY(probe.waitForFinished(20000));
     QCOMPARE(probe.exitCode(), 0);
     const QString output = QString::fromLocal8Bit(probe.readAllStandardOutput());
-    QCOMPARE(output, QStringLiteral("box There is not enough memory to play %1.\ncode %2\n")
+    QCOMPARE(output, QStringLiteral("box Na přehrání %1 není dost paměti.\ncode %2\n")
                          .arg(QDir::toNativeSeparators(dir.filePath("1.mid")))
                          .arg(int(MidiPlayer::OutOfMemory)));
 }

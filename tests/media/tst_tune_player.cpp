@@ -17,23 +17,22 @@ namespace {
 
 struct OutputLog {
     QStringList log;
-    bool server = true;      // connect() finds a sound server
-    bool playFails = false;  // play() finds none any more
+    PcmOutput::Server server = PcmOutput::Server::Ready;  // what connect() and play() find
 };
 
 class FakeOutput : public PcmOutput {
 public:
     explicit FakeOutput(OutputLog& shared) : shared(shared) {}
-    bool connect() override
+    Server connect() override
     {
         shared.log << QStringLiteral("connect");
         return shared.server;
     }
-    bool play(const QString& path, qint64 offset, qint64 frames, int rate) override
+    Server play(const QString& path, qint64 offset, qint64 frames, int rate) override
     {
         shared.log << QStringLiteral("play %1 from %2, %3 frames at %4")
                           .arg(QFileInfo(path).fileName()).arg(offset).arg(frames).arg(rate);
-        return !shared.playFails;
+        return shared.server;
     }
     void stop() override { shared.log << QStringLiteral("stop"); }
     void release() override { shared.log << QStringLiteral("release"); }
@@ -98,7 +97,9 @@ private slots:
     void otherPiecesGoToTheSynthesizer();
     void errorsOfTheSynthesizerStay();
     void positionLengthAndEnd();
-    void serverGoneAtPlay();
+    void serverNotAnsweringKeepsTheCues();
+    void lostServerToldOnce_data();
+    void lostServerToldOnce();
     void cuesReplaceAndRepeat();
     void renderingFileReadBack();
 };
@@ -192,7 +193,7 @@ void TestTunePlayer::otherPiecesGoToTheSynthesizer()
         file.seek(22);
         file.write("9", 1);
     } else if (change == "no server")
-        rig.output.server = false;
+        rig.output.server = PcmOutput::Server::Absent;
     rig.openAndPlay(2);
     QVERIFY(!rig.player->playingRendering());
     QCOMPARE(rig.synth->log, QStringList({"open 2.mid", "play 2.mid: start"}));
@@ -244,18 +245,95 @@ void TestTunePlayer::positionLengthAndEnd()
     QCOMPARE(rig.output.log.last(), QStringLiteral("release"));
 }
 
-void TestTunePlayer::serverGoneAtPlay()
+void TestTunePlayer::serverNotAnsweringKeepsTheCues()
 {
+    // A server that has not answered yet (stopped, or waking) keeps the renderings: the piece
+    // keeps its time by the clock, silent or not, and nothing goes to the synthesizer, which
+    // would wait for the same server.
+    Rig rig(50);
+    rig.folder.addTune(2, 300);
+    rig.output.server = PcmOutput::Server::Connecting;
+    Settings settings;
+    QStringList boxes;
+    MusicCues cues(settings, *rig.player, [&](const QString& text) { boxes << text; },
+                   rig.folder.dir.path());
+    cues.PlayTune(2);
+    QVERIFY(rig.player->playingRendering());
+    QCOMPARE(rig.player->error(), 0);
+    QCOMPARE(rig.player->length(), 960);
+    QTest::qWait(120);
+    const int early = rig.player->position();
+    QVERIFY2(early > 0 && early < 960, qPrintable(QString::number(early)));
+    cues.PlayTune(2);  // plays on
+    QCOMPARE(rig.output.log.count(QStringLiteral("play 2.wav from 88, 22050 frames at 44100")), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.player->playedToEnd(), 2000);
+    // Played out, the same cue tries the server again.
+    cues.PlayTune(2);
+    QCOMPARE(rig.output.log.count(QStringLiteral("play 2.wav from 88, 22050 frames at 44100")), 2);
+    QCOMPARE(rig.synth->log, QStringList());
+    QCOMPARE(boxes, QStringList());
+}
+
+void TestTunePlayer::lostServerToldOnce_data()
+{
+    // Each step a cue of tune 1 or 2 and what the sound server does at its play: "ready" plays,
+    // "gone" finds no server, "waiting" finds one that does not answer; a "report" step lets the
+    // reports of the plays before it come. The server was there at the first tune (without it the
+    // tunes go to the synthesizer).
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QStringList>("boxes");
+
+    using L = QStringList;
+    QTest::newRow("gone: told at the first cue, silent at the next ones")
+        << L{"1 ready", "2 gone", "report", "1 gone", "report", "2 gone", "1 gone"} << L{"2.mid"};
+    QTest::newRow("back, then gone again: told again")
+        << L{"1 ready", "2 gone", "report", "1 gone", "report", "2 ready", "1 gone", "report", "2 gone"}
+        << L{"2.mid", "1.mid"};
+    QTest::newRow("not answering is no end of the loss")
+        << L{"1 ready", "2 gone", "report", "1 waiting", "report", "2 gone"} << L{"2.mid"};
+    QTest::newRow("not answering is not told")
+        << L{"1 waiting", "report", "2 waiting", "report", "1 ready"} << L{};
+}
+
+void TestTunePlayer::lostServerToldOnce()
+{
+    QFETCH(QStringList, script);
+    QFETCH(QStringList, boxes);
+
     Rig rig;
-    rig.folder.addTune(6);
-    rig.player->setFileName(rig.folder.path("6.mid"));
-    rig.player->open();
-    rig.output.playFails = true;
-    rig.player->play();
-    QCOMPARE(rig.player->error(), int(MidiPlayer::DeviceFailed));
-    QVERIFY(rig.player->errorText().contains("6.mid"));
-    // The report of the failed play: the device is open, the code goes back to 0.
-    QTRY_COMPARE(rig.player->error(), 0);
+    for (int n : {1, 2})
+        rig.folder.addTune(n);
+    Settings settings;
+    // The tune each box names.
+    QStringList shown;
+    MusicCues cues(settings, *rig.player,
+                   [&](const QString& text) {
+                       QCOMPARE(text, rig.player->errorText());
+                       QCOMPARE(rig.player->error(), int(MidiPlayer::OutputLost));
+                       shown << QRegularExpression("/(\\d\\.mid) ").match(text).captured(1);
+                   },
+                   rig.folder.dir.path());
+    for (const QString& step : script) {
+        if (step == "report") {
+            QTest::qWait(1);
+            QCoreApplication::processEvents();
+            continue;
+        }
+        const QString answer = step.section(' ', 1);
+        rig.output.server = answer == "ready"     ? PcmOutput::Server::Ready
+                            : answer == "waiting" ? PcmOutput::Server::Connecting
+                                                  : PcmOutput::Server::Absent;
+        const int before = rig.output.log.size();
+        cues.PlayTune(step.section(' ', 0, 0).toInt());
+        // Every cue asks the server again (to find it back), also while it is gone.
+        QVERIFY2(rig.output.log.mid(before).filter(QRegularExpression("^play")).size() == 1,
+                 qPrintable(step));
+        // A cue gone silent still plays by the clock.
+        QVERIFY(rig.player->playingRendering());
+        QCOMPARE(rig.player->length(), 960);
+    }
+    QCOMPARE(shown, boxes);
+    QCOMPARE(rig.synth->log, QStringList());
 }
 
 void TestTunePlayer::cuesReplaceAndRepeat()

@@ -2,7 +2,7 @@
 # Installs the Debian packages the game needs to build, run and test, when any is missing.
 # Runs apt-get itself as root, through sudo when it may, and otherwise only says what is missing.
 #   tools/deps.sh          what play and test need (test also builds with clang for fuzzing)
-#   tools/deps.sh bench    that and what tools/bench.sh needs besides (a sound server to play to)
+#   tools/deps.sh bench    the same (tools/bench.sh asks for it by that name)
 set -euo pipefail
 
 # Every package whose headers, libraries or programs the build, the tests or the benchmarks use is
@@ -21,11 +21,9 @@ packages=(
   xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick time weston
   dbus dbus-x11 at-spi2-core python3 python3-gi python3-pyatspi
   desktop-file-utils appstream dpkg-dev fakeroot file
+  pulseaudio pulseaudio-utils
   clang
 )
-if [[ ${1:-} == bench ]]; then
-  packages+=(pulseaudio)
-fi
 
 if [[ $(id -u) -eq 0 ]]; then
   run=()

@@ -6,7 +6,9 @@
 #   2. SIGTERM with the name dialog up: the name typed so far is the holder's, the game ends
 #      within 3 s with status 0, and no dialog comes back;
 #   3. SIGTERM in the key set-up, in the game-over wait and in the farewell: the game ends
-#      within 3 s with status 0, the stored keys and record as they were.
+#      within 3 s with status 0, the stored keys and record as they were;
+#   4. a sound server that takes the connection and never answers: Enter starts a game, Escape
+#      ends it, and SIGTERM in the game-over wait ends the game within 3 s.
 # Each line prints the time from the signal to the end of the process.
 #
 #   tests/app/record-and-signals.sh BUILD
@@ -23,8 +25,10 @@ done
 work=$(mktemp -d /tmp/glimmet-signals.XXXXXX)
 game=
 xvfb=
+stalled=
 cleanup() {
   [[ -n $game ]] && kill -KILL "$game" 2>/dev/null || true
+  [[ -n $stalled ]] && kill "$stalled" 2>/dev/null || true
   [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -166,5 +170,38 @@ start
 keys "$main" Escape
 sleep 0.5
 terminate_within_3s "the farewell"
+[[ $(stored_record) == "5000 Eva" ]] || fail "the record changed: '$(stored_record)'"
+
+echo "== 4. a sound server that never answers"
+python3 -c '
+import socket, sys, time
+server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+server.bind(sys.argv[1])
+server.listen(16)
+held = []
+while True:
+    held.append(server.accept()[0])
+' "$work/stalled-server" &
+stalled=$!
+for _ in $(seq 50); do
+  [[ -S $work/stalled-server ]] && break
+  sleep 0.1
+done
+[[ -S $work/stalled-server ]] || fail "the stalled server did not start"
+prepare 5000 "Eva"
+PULSE_SERVER=unix:$work/stalled-server start
+t0=$(date +%s%N)
+play_to_the_end
+# The game-over message is a window of its own here, beside the main window.
+overlay=
+for _ in $(seq 50); do
+  overlay=$(xdotool search --all --onlyvisible --pid "$game" --class '.' 2>/dev/null | sed -n 2p)
+  [[ -n $overlay ]] && break
+  sleep 0.1
+done
+[[ -n $overlay ]] || fail "no game-over message: the game did not take Enter and Escape"
+echo "   Enter, then Escape 1 s later: the game-over message after $(( ($(date +%s%N) - t0) / 1000000 )) ms"
+sleep 0.5
+terminate_within_3s "the game-over wait with the sound server stalled"
 [[ $(stored_record) == "5000 Eva" ]] || fail "the record changed: '$(stored_record)'"
 echo "all held"

@@ -386,6 +386,8 @@ void TestMusicSynth::outOfMemoryShownOnce()
 {
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("AddressSanitizer's allocator ends the process instead of failing an allocation");
+#elif defined(__SANITIZE_THREAD__)
+    QSKIP("ThreadSanitizer's allocator ends the process instead of failing an allocation");
 #endif
     // Tune 1 is 3 MiB, a size a tune may have, in a process that has no 3 MiB to spare: the
     // failure is shown once like any other, and the cues are silent after it.

@@ -28,6 +28,14 @@
 
 namespace {
 
+// How many times slower than a normal build the game runs in this one: the waits for what it
+// shows, and the pauses between keys a player would leave, are that much longer.
+#if defined(__SANITIZE_THREAD__)
+constexpr int Slowdown = 8;
+#else
+constexpr int Slowdown = 1;
+#endif
+
 const QColor kYellow(255, 255, 0);     // the caption strip of the settings page
 const QColor kSilver(192, 192, 192);   // the message box's margin, the empty well
 
@@ -250,6 +258,7 @@ void TestWaylandSession::xdotool(const QStringList& arguments) const
 QImage TestWaylandSession::waitFor(const char* what, const std::function<bool(const QImage&)>& seen,
                                    int ms)
 {
+    ms *= Slowdown;
     QElapsedTimer clock;
     clock.start();
     QImage picture;
@@ -378,7 +387,7 @@ void TestWaylandSession::playerRoadUnderWeston()
     QVERIFY(centredOverWindow(box));
     for (const char* keys : {"11", "shift+11", "29", "83"}) {
         xdotool({QStringLiteral("key"), QString::fromLatin1(keys)});
-        QTest::qWait(300);
+        QTest::qWait(300 * Slowdown);
     }
     shot = waitFor("the prompts gone", [&](const QImage& p) { return !messageBox(p); });
     QVERIFY(!shot.isNull());

@@ -1,5 +1,6 @@
 #include "KeyMap.h"
 
+#include "KeyCodes.h"
 #include "KeyboardLayout.h"
 #include "SessionKeymap.h"
 
@@ -49,34 +50,9 @@ int virtualKey(int key, bool keypad)
         return '0' + (key - Qt::Key_0);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return 0x70 + (key - Qt::Key_F1);
+    if (const int code = KeyCodes::ofQtKey(key))
+        return code;
     switch (key) {
-    case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 0x09;
-    case Qt::Key_Clear: return 0x0C;
-    case Qt::Key_Return: case Qt::Key_Enter: return 0x0D;
-    case Qt::Key_Shift: return 0x10;
-    case Qt::Key_Control: return 0x11;
-    case Qt::Key_Alt: case Qt::Key_AltGr: return 0x12;
-    case Qt::Key_Pause: return 0x13;
-    case Qt::Key_CapsLock: return 0x14;
-    case Qt::Key_Escape: return 0x1B;
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Print: return 0x2C;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
-    case Qt::Key_Help: return 0x2F;
-    case Qt::Key_Meta: case Qt::Key_Super_L: return 0x5B;
-    case Qt::Key_Super_R: return 0x5C;
-    case Qt::Key_Menu: return 0x5D;
-    case Qt::Key_ScrollLock: return 0x91;
     // The punctuation keys of a US layout, shifted or not.
     case Qt::Key_Semicolon: case Qt::Key_Colon: return 0xBA;
     case Qt::Key_Equal: case Qt::Key_Plus: return 0xBB;
@@ -100,7 +76,7 @@ int virtualKey(int key, bool keypad)
     case Qt::Key_Asterisk: return '8';
     case Qt::Key_ParenLeft: return '9';
     case Qt::Key_ParenRight: return '0';
-    default: return 0;  // Num Lock and keys without a code
+    default: return KeyCodes::kUnnamedKey;
     }
 }
 
@@ -118,8 +94,6 @@ int groupOf(const QKeyEvent& event, const KeyboardLayout& layout, KeyPath path, 
 
 int virtualKey(const QKeyEvent& event)
 {
-    if (event.key() == Qt::Key_NumLock)
-        return 0;
     // Events that carry their physical key (all the display server's own) are read with the
     // desktop's keymap; synthetic ones by their Qt key.
     const KeyboardLayout* layout = event.nativeScanCode() && event.nativeVirtualKey()

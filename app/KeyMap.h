@@ -13,8 +13,8 @@ class QKeyEvent;
 // their place on the keypad whatever the Num Lock state, and keypad Enter is VK_RETURN.
 namespace KeyMap {
 
-// The virtual-key code of a key press, or 0 when the key has none (Num Lock itself, keys
-// without a code).
+// The virtual-key code of a key press; every key has one, Num Lock and the media keys too, and a
+// key the tables have no name for gets KeyCodes::kUnnamedKey (0xFF).
 int virtualKey(const QKeyEvent& event);
 int virtualKey(int qtKey, bool keypad);
 

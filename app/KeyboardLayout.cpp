@@ -1,5 +1,7 @@
 #include "KeyboardLayout.h"
 
+#include "KeyCodes.h"
+
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
@@ -42,37 +44,7 @@ int symbolCode(xkb_keysym_t sym)
 {
     if (sym >= XKB_KEY_F1 && sym <= XKB_KEY_F24)
         return 0x70 + int(sym - XKB_KEY_F1);
-    switch (sym) {
-    case XKB_KEY_BackSpace: return 0x08;
-    case XKB_KEY_Tab: case XKB_KEY_ISO_Left_Tab: return 0x09;
-    case XKB_KEY_Clear: return 0x0C;
-    case XKB_KEY_Return: return 0x0D;
-    case XKB_KEY_Shift_L: case XKB_KEY_Shift_R: return 0x10;
-    case XKB_KEY_Control_L: case XKB_KEY_Control_R: return 0x11;
-    case XKB_KEY_Alt_L: case XKB_KEY_Alt_R: case XKB_KEY_Meta_L: case XKB_KEY_Meta_R:
-    case XKB_KEY_ISO_Level3_Shift: case XKB_KEY_Mode_switch: return 0x12;
-    case XKB_KEY_Pause: case XKB_KEY_Break: return 0x13;
-    case XKB_KEY_Caps_Lock: return 0x14;
-    case XKB_KEY_Escape: return 0x1B;
-    case XKB_KEY_space: return 0x20;
-    case XKB_KEY_Prior: return 0x21;
-    case XKB_KEY_Next: return 0x22;
-    case XKB_KEY_End: return 0x23;
-    case XKB_KEY_Home: return 0x24;
-    case XKB_KEY_Left: return 0x25;
-    case XKB_KEY_Up: return 0x26;
-    case XKB_KEY_Right: return 0x27;
-    case XKB_KEY_Down: return 0x28;
-    case XKB_KEY_Print: case XKB_KEY_Sys_Req: return 0x2C;
-    case XKB_KEY_Insert: return 0x2D;
-    case XKB_KEY_Delete: return 0x2E;
-    case XKB_KEY_Help: return 0x2F;
-    case XKB_KEY_Super_L: return 0x5B;
-    case XKB_KEY_Super_R: return 0x5C;
-    case XKB_KEY_Menu: return 0x5D;
-    case XKB_KEY_Scroll_Lock: return 0x91;
-    default: return 0;  // Num Lock and keys the stored codes have no name for
-    }
+    return KeyCodes::ofXkbSymbol(sym);  // 0: a key the stored codes have no name for
 }
 
 }  // namespace

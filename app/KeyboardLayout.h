@@ -40,7 +40,7 @@ public:
     int groupCount() const;
 
     // The virtual-key code of a key (an xkb key code: evdev code + 8, as X11 and Wayland give
-    // it) in one of the layout's groups; 0 for a key without one (Num Lock, unknown keys).
+    // it) in one of the layout's groups; 0 for a key the stored codes have no name for.
     int virtualKey(unsigned keycode, int group) const;
 
     // The group in which the key types the symbol, trying the hint first; -1 when none does,

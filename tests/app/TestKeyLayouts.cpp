@@ -6,6 +6,7 @@
 // faults seen on real desktops: a key whose code changes with Shift or AltGr (a binding made with
 // Shift held that never matches again), two keys sharing a code (one binding answering two keys),
 // letters moving with the layout's places, and the keypad losing its codes with Num Lock.
+#include "KeyCodes.h"
 #include "KeyMap.h"
 #include "KeyboardLayout.h"
 
@@ -23,11 +24,14 @@ namespace {
 std::vector<unsigned> keysOfTheKeyboard()
 {
     std::vector<unsigned> keys;
-    for (unsigned key = 9; key <= 91; ++key)    // Escape .. keypad point, F1..F10 on the way
-        if (key != 77)                           // Num Lock has no code
-            keys.push_back(key);
+    for (unsigned key = 9; key <= 91; ++key)    // Escape .. keypad point, F1..F10 and Num Lock
+        keys.push_back(key);
     for (unsigned key : {94u, 95u, 96u, 104u, 105u, 106u, 107u, 108u, 110u, 111u, 112u, 113u,
                          114u, 115u, 116u, 117u, 118u, 119u, 127u, 133u, 134u, 135u})
+        keys.push_back(key);
+    // The volume, media and browser keys.
+    for (unsigned key : {121u, 122u, 123u, 148u, 163u, 164u, 165u, 166u, 167u, 171u, 172u, 173u,
+                         174u, 180u, 181u, 225u, 234u})
         keys.push_back(key);
     return keys;
 }
@@ -101,6 +105,8 @@ private slots:
     void everyKeyKeepsOneCode();
     void codesOfKnownKeys_data();
     void codesOfKnownKeys();
+    void namedKeysKeepTheirCodesOnEveryPath_data();
+    void namedKeysKeepTheirCodesOnEveryPath();
 };
 
 void TestKeyLayouts::everyKeyKeepsOneCode_data()
@@ -210,6 +216,31 @@ void TestKeyLayouts::codesOfKnownKeys_data()
     QTest::newRow("fr M on the place of the US semicolon") << "fr" << "" << 47u << int('M');
     QTest::newRow("fr comma on the place of the US M") << "fr" << "" << 58u << 0xBA;
     QTest::newRow("fr ampersand key") << "fr" << "" << 10u << int('1');
+    // The keys that are what they are, wherever they lie.
+    QTest::newRow("us Num Lock") << "us" << "" << 77u << 0x90;
+    QTest::newRow("cz Num Lock") << "cz" << "" << 77u << 0x90;
+    QTest::newRow("us Caps Lock") << "us" << "" << 66u << 0x14;
+    QTest::newRow("us Scroll Lock") << "us" << "" << 78u << 0x91;
+    QTest::newRow("us Pause") << "us" << "" << 127u << 0x13;
+    QTest::newRow("us Menu") << "us" << "" << 135u << 0x5D;
+    QTest::newRow("us F11") << "us" << "" << 95u << 0x7A;
+    QTest::newRow("us browser back") << "us" << "" << 166u << 0xA6;
+    QTest::newRow("us browser forward") << "us" << "" << 167u << 0xA7;
+    QTest::newRow("us browser reload") << "us" << "" << 181u << 0xA8;
+    QTest::newRow("us browser search") << "us" << "" << 225u << 0xAA;
+    QTest::newRow("us browser favourites") << "us" << "" << 164u << 0xAB;
+    QTest::newRow("us browser home") << "us" << "" << 180u << 0xAC;
+    QTest::newRow("us volume mute") << "us" << "" << 121u << 0xAD;
+    QTest::newRow("us volume down") << "us" << "" << 122u << 0xAE;
+    QTest::newRow("us volume up") << "us" << "" << 123u << 0xAF;
+    QTest::newRow("us next track") << "us" << "" << 171u << 0xB0;
+    QTest::newRow("us previous track") << "us" << "" << 173u << 0xB1;
+    QTest::newRow("us stop") << "us" << "" << 174u << 0xB2;
+    QTest::newRow("us play/pause") << "us" << "" << 172u << 0xB3;
+    QTest::newRow("us mail") << "us" << "" << 163u << 0xB4;
+    QTest::newRow("us media") << "us" << "" << 234u << 0xB5;
+    QTest::newRow("us my computer") << "us" << "" << 165u << 0xB6;
+    QTest::newRow("us calculator") << "us" << "" << 148u << 0xB7;
 }
 
 void TestKeyLayouts::codesOfKnownKeys()
@@ -221,6 +252,51 @@ void TestKeyLayouts::codesOfKnownKeys()
     const auto keyboard = KeyboardLayout::fromNames(layout.toStdString(), variant.toStdString());
     QVERIFY(keyboard);
     QCOMPARE(keyboard->virtualKey(key, 0), code);
+}
+
+void TestKeyLayouts::namedKeysKeepTheirCodesOnEveryPath_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("platform");
+    for (int row = 0; row < int(std::size(KeyCodes::kNamedKeys)); ++row)
+        for (const char* platform : {"X11", "Wayland"})
+            QTest::addRow("0x%02x row %d, %s", KeyCodes::kNamedKeys[row].code, row, platform)
+                << row << QString::fromLatin1(platform);
+}
+
+void TestKeyLayouts::namedKeysKeepTheirCodesOnEveryPath()
+{
+    // Each row of the one table, as a press of the key that types its symbol in a US keymap
+    // (where it has one) on the given platform, and as a Qt key without a physical key.
+    QFETCH(int, row);
+    QFETCH(QString, platform);
+    const KeyCodes::NamedKey& named = KeyCodes::kNamedKeys[row];
+    if (named.qtKey) {
+        const QKeyEvent synthetic(QEvent::KeyPress, named.qtKey, Qt::NoModifier);
+        QCOMPARE(KeyMap::virtualKey(synthetic), named.code);
+    }
+    if (named.xkbSymbol == XKB_KEY_NoSymbol)
+        return;
+    const auto keyboard = KeyboardLayout::fromNames("us", "");
+    QVERIFY(keyboard);
+    xkb_keymap* keymap = keyboard->keymap();
+    const KeyMap::KeyPath path = platform == QLatin1String("X11") ? KeyMap::KeyPath::X11
+                                                                 : KeyMap::KeyPath::Wayland;
+    int pressed = 0;
+    for (xkb_keycode_t key = xkb_keymap_min_keycode(keymap); key <= xkb_keymap_max_keycode(keymap);
+         ++key) {
+        const Press p = press(keymap, key, kStates[0], 0);
+        if (p.keysym != named.xkbSymbol)
+            continue;
+        ++pressed;
+        QVERIFY2(codeOf(*keyboard, key, p, 0, path, 0) == named.code,
+                 qPrintable(QStringLiteral("key %1 typing 0x%2").arg(key).arg(named.xkbSymbol, 0, 16)));
+    }
+    // Symbols no key of a US keymap types by itself (Sys_Req and Break come with Alt or Ctrl on
+    // the Print and Pause keys, which keep those keys' codes; the rarer launch keys have none)
+    // are the Qt key's only.
+    if (!pressed)
+        qInfo("no key of the US keymap types 0x%x", named.xkbSymbol);
 }
 
 QTEST_APPLESS_MAIN(TestKeyLayouts)

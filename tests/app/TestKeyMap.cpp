@@ -49,7 +49,7 @@ void TestKeyMap::translates_data()
     QTest::newRow("shift") << int(Qt::Key_Shift) << false << 0x10;
     QTest::newRow("control") << int(Qt::Key_Control) << false << 0x11;
     QTest::newRow("alt") << int(Qt::Key_Alt) << false << 0x12;
-    QTest::newRow("num lock has no code") << int(Qt::Key_NumLock) << true << 0;
+    QTest::newRow("a key without a name") << int(Qt::Key_Eject) << false << 0xFF;
 }
 
 void TestKeyMap::translates()

@@ -456,6 +456,12 @@ void TMainForm::paintEvent(QPaintEvent*)
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ContextMenu && watched == ui->Game) {
+        // The menu takes the player away from the game as surely as another window does: a
+        // running game pauses before it opens and stays paused until a key resumes it.
+        ApplicationDeactivate();
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonPress && MessageForm && MessageForm->hosted() &&
         MessageForm->holdsFocus()) {
         // A click on this window while the message box shown inside it holds the focus brings
@@ -493,6 +499,13 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
         return false;  // focus navigation
     const int code = KeyMap::virtualKey(*keyEvent);
+    // The picture buttons and the music switch take the focus for the keyboard's sake only: while
+    // the message box is up (the key set-up above all) a key typed there is recorded and nothing
+    // more, as if the focus were on the window itself.
+    if (overlayVisible() && isAddedFocusStop(target)) {
+        FormKeyDown(code);
+        return true;
+    }
     // The arrows of the main block (not the keypad's, which are the default controls) move
     // between the radio buttons and boxes that hold the focus, before the key handler sees
     // them; a spin box takes its arrows itself.
@@ -504,8 +517,6 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         ui->EndBtn->click();  // the window's cancel button
         return true;
     }
-    if (code == 0)
-        return false;
     const bool onSettingsPage = !gamePageShown();
     if (!FormKeyDown(code))
         return false;
@@ -514,25 +525,45 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (KeyboardCommand(*keyEvent, code, focus))
         return true;
-    // A consumed key still types its character into the focused control of the settings page,
-    // and the difficulty box is edited as any spin box is: the editing keys (not Enter and
-    // Escape, which are the handler's) reach it whole.
-    const QString text = keyEvent->text();
-    const bool editor = qobject_cast<QAbstractSpinBox*>(focus) || qobject_cast<QLineEdit*>(focus);
-    const bool editingKey = (code >= 0x21 && code <= 0x28) || code == 0x08 || code == 0x2E ||
-                            (keyEvent->modifiers() & Qt::ControlModifier);
-    forwardingText = true;
-    if (editor && editingKey && code != 0x0D && code != 0x1B) {
-        QKeyEvent edit(QEvent::KeyPress, key, keyEvent->modifiers(), text,
-                       keyEvent->isAutoRepeat(), ushort(keyEvent->count()));
-        QApplication::sendEvent(focus, &edit);
-    } else if (!text.isEmpty() && text.front().isPrint() &&
-               !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        QKeyEvent typed(QEvent::KeyPress, 0, keyEvent->modifiers(), text);
-        QApplication::sendEvent(focus, &typed);
-    }
-    forwardingText = false;
+    forwardCharacter(*keyEvent, code, focus);
     return true;
+}
+
+bool TMainForm::isAddedFocusStop(const QWidget* widget) const
+{
+    return widget == ui->ZLBImage7 || widget == ui->ZLBImage3 || widget == ui->SoundButton;
+}
+
+void TMainForm::forwardCharacter(const QKeyEvent& key, int code, QWidget* focus)
+{
+    // The key handler consumed the key: the focused control gets no key-down for it, only the
+    // character it types. Those are the printable characters, Backspace, and the control
+    // characters of Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z, which an edit field takes as copy, paste,
+    // cut and undo. The arrows, Delete, Home, End and the page keys type nothing, so they do
+    // nothing there (the spin box's own buttons still step it with the mouse).
+    const Qt::KeyboardModifiers held = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                          Qt::AltModifier | Qt::MetaModifier);
+    const bool control = held & Qt::ControlModifier;
+    const bool alt = held & (Qt::AltModifier | Qt::MetaModifier);
+    int sent = 0;
+    QString text;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    if (code == 0x08 && !control && !alt) {
+        sent = Qt::Key_Backspace;
+    } else if (control && !alt && (code == 'C' || code == 'V' || code == 'X' || code == 'Z')) {
+        sent = Qt::Key_A + (code - 'A');
+        modifiers = Qt::ControlModifier;
+    } else if (!control && !alt && !key.text().isEmpty() && key.text().front().isPrint()) {
+        text = key.text();
+        modifiers = key.modifiers() & Qt::ShiftModifier;
+    } else {
+        return;
+    }
+    forwardingText = true;
+    QKeyEvent typed(QEvent::KeyPress, sent, modifiers, text, key.isAutoRepeat(),
+                    ushort(key.count()));
+    QApplication::sendEvent(focus, &typed);
+    forwardingText = false;
 }
 
 void TMainForm::saveSettingsNow()

@@ -126,6 +126,11 @@ private:
     // for a key the key handler has consumed on the settings page; returns whether the key was
     // such a command.
     bool KeyboardCommand(const QKeyEvent& key, int code, QWidget* focus);
+    // The focus stops the keyboard needs beyond the settings: the two pictures and the music
+    // switch.
+    bool isAddedFocusStop(const QWidget* widget) const;
+    // Gives the focused control of the settings page the character a consumed key types.
+    void forwardCharacter(const QKeyEvent& key, int code, QWidget* focus);
     void nameCounter(TLabel3D* counter);
 
     static constexpr int kFrameEdge = 2;

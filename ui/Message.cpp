@@ -16,6 +16,7 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 TMessageForm* MessageForm = nullptr;
@@ -28,6 +29,26 @@ void setBackground(QWidget* widget, const QColor& color)
     pal.setColor(QPalette::Window, color);
     widget->setPalette(pal);
     widget->setAutoFillBackground(true);
+}
+
+// The lines' letters, and the smallest they may shrink to for a line that is too long for them.
+constexpr int kLinePixels = 16;
+constexpr int kSmallestLinePixels = 9;
+
+// The width a line takes: the shadow lies one pixel right of the letters.
+int lineWidth(const QString& text, int pixels)
+{
+    return QFontMetrics(GameFont(pixels, true)).horizontalAdvance(text) + 1;
+}
+
+// The largest size from the lines' own down to the smallest at which the text fits the width;
+// the smallest when it fits at none.
+int fittingPixels(const QString& text, int width)
+{
+    int pixels = kLinePixels;
+    while (pixels > kSmallestLinePixels && lineWidth(text, pixels) > width)
+        --pixels;
+    return pixels;
 }
 
 // Milliseconds left until the deadline, rounded up so a timer never ends a wait early.
@@ -52,7 +73,7 @@ TMessageForm::TMessageForm(QWidget* host)
     setBackground(this, QColor(192, 192, 192));       // clSilver
     setBackground(ui->Panel1, QColor(255, 255, 225));  // clInfoBk
     for (TLabel3D* label : {ui->Label1, ui->Label2}) {
-        label->setFont(GameFont(16, true));
+        label->setFont(GameFont(kLinePixels, true));
         label->setTextColor(Qt::black);  // clWindowText
     }
     if (!MessageForm)
@@ -68,8 +89,15 @@ TMessageForm::~TMessageForm()
 void TMessageForm::setLines(const QString& upper, const QString& lower)
 {
     const QString before = spokenText();
-    ui->Label1->setText(upper);
-    ui->Label2->setText(lower);
+    // A line too long for its letters is set in smaller ones (the name and the score of a record
+    // stay whole), on the same baseline; a line that fits keeps them.
+    const int normalAscent = QFontMetrics(GameFont(kLinePixels, true)).ascent();
+    for (auto [label, text] : {std::pair{ui->Label1, upper}, std::pair{ui->Label2, lower}}) {
+        const QFont font = GameFont(fittingPixels(text, label->width()), true);
+        label->setFont(font);
+        label->setContentsMargins(0, normalAscent - QFontMetrics(font).ascent(), 0, 0);
+        label->setText(text);
+    }
     // The box is named by what it says: a new message while it stays up (the next prompt of the
     // key set-up) is news for a screen reader too, not only the box appearing.
     if (spokenText() != before) {
@@ -99,8 +127,12 @@ QString TMessageForm::lowerLine() const
 
 bool TMessageForm::lineFits(const QString& text) const
 {
-    // The shadow lies one pixel right of the letters.
-    return QFontMetrics(ui->Label2->font()).horizontalAdvance(text) + 1 <= ui->Label2->width();
+    return lineWidth(text, kSmallestLinePixels) <= ui->Label2->width();
+}
+
+int TMessageForm::linePixels(int line) const
+{
+    return (line == 0 ? ui->Label1 : ui->Label2)->font().pixelSize();
 }
 
 bool TMessageForm::hosted() const

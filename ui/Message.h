@@ -36,8 +36,11 @@ public:
     // What the box says, as assistive technology reads it: the lines that are not empty, one
     // after the other.
     QString spokenText() const;
-    // Whether a text fits on one of the two lines, which are fixed and never wrap.
+    // Whether a text fits on one of the two lines, which are fixed and never wrap: in the lines'
+    // own letters (16 pixels) or, too long for those, in smaller ones down to 9 pixels.
     bool lineFits(const QString& text) const;
+    // The size of the letters the upper (0) or lower (1) line is shown in now.
+    int linePixels(int line) const;
 
     // Shown inside the main window rather than as a window of its own.
     bool hosted() const;

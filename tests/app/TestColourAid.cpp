@@ -167,6 +167,7 @@ private slots:
     void preferencesLiveWhereQSettingsPutsThem();
     void rightClickOffersTheItemOnBothPages();
     void itemRepaintsAPausedGameAtOnce();
+    void rightClickPausesARunningGame();
     void choiceIsKeptForTheNextRun();
     void oddPreferencesReadAsOff_data();
     void oddPreferencesReadAsOff();
@@ -228,6 +229,38 @@ void TestColourAid::rightClickOffersTheItemOnBothPages()
         QCOMPARE(rig.window->colourSymbols(), !before);
     }
     QCOMPARE(rig.errors, usualErrors);
+}
+
+void TestColourAid::rightClickPausesARunningGame()
+{
+    // Opening the menu leaves the game as switching to another window does: a running game is
+    // paused before the menu shows and stays paused when it closes, until a key resumes it.
+    Rig rig;
+    rig.window->StartGameClick();
+    QCOMPARE(rig.ui().Notebook1->currentIndex(), 1);
+    QVERIFY(rig.window->timer().isEnabled());
+    QVERIFY(rig.ui().PauseBtn->isEnabled());
+    bool pausedUnderTheMenu = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        pausedUnderTheMenu = !rig.window->timer().isEnabled() && !rig.ui().PauseBtn->isEnabled();
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    QWidget* target = rig.ui().GameBox;
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(target, &click);
+    QVERIFY(pausedUnderTheMenu);
+    QVERIFY(!QApplication::activePopupWidget());
+    QTest::qWait(50);
+    QVERIFY(!rig.window->timer().isEnabled());
+    QVERIFY(!rig.ui().PauseBtn->isEnabled());
+    // Any key resumes it.
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : rig.window.get();
+    QTest::keyClick(focus, Qt::Key_Shift);
+    QVERIFY(rig.window->timer().isEnabled());
+    QVERIFY(rig.ui().PauseBtn->isEnabled());
 }
 
 void TestColourAid::itemRepaintsAPausedGameAtOnce()

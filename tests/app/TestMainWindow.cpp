@@ -4,6 +4,7 @@
 // and the shutdown that saves the settings. Run at normal density and at QT_SCALE_FACTOR=1.5
 // and 2, where the well must still be painted pixel for pixel. The settings page without a mouse
 // (Tab, Space, Alt+O, Alt+H) and what a screen reader is told.
+#include "Label3D.h"
 #include "Main.h"
 #include "Message.h"
 #include "PaintBox.h"
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -54,7 +57,13 @@ struct Rig {
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget* target = QApplication::focusWidget();
-        QTest::keyClick(target ? target : window.get(), Qt::Key(key), modifiers);
+        if (!target)
+            target = window.get();
+        // The browser, media and launch keys type nothing, and QTest has no text for some.
+        if (key >= Qt::Key_Back && key <= Qt::Key_Launch1 + 0x100)
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key(key), QString(), modifiers);
+        else
+            QTest::keyClick(target, Qt::Key(key), modifiers);
     }
     void start(int columnItem)
     {
@@ -126,17 +135,24 @@ private slots:
     void keypadKeysSteerWhateverTheNumLock_data();
     void keypadKeysSteerWhateverTheNumLock();
     void settingsPageSwallowsKeysButTypesCharacters();
-    void difficultyBoxIsEditedAsAnySpinBox_data();
-    void difficultyBoxIsEditedAsAnySpinBox();
+    void difficultyBoxTakesCharactersOnly_data();
+    void difficultyBoxTakesCharactersOnly();
+    void difficultyBoxStepsWithItsButtons();
     void keySetUpStoresFiveKeysInItsOwnOrder();
     void keySetUpKeysAlsoReachTheFocusedControl();
+    void everyKeyReachesTheKeyHandler_data();
+    void everyKeyReachesTheKeyHandler();
+    void keySetUpKeysDoNotPressTheKeyboardStops_data();
+    void keySetUpKeysDoNotPressTheKeyboardStops();
     void keySetUpAndMusicWithoutAMouse_data();
     void keySetUpAndMusicWithoutAMouse();
     void keyCommandsBelongToTheSettingsPage();
     void focusFrameOnlyWhenTheKeyboardBringsTheFocus();
     void screenReaderIsToldWhatTheControlsAre();
     void screenReaderReadsCountersAndMessages();
+    void gameOverLineKeepsTheScoreInSight_data();
     void gameOverLineKeepsTheScoreInSight();
+    void recordNameIsKeptAsTheFileKeepsIt();
     void timerRestartsOnlyOnRealChanges();
     void closingSavesAndKeepsARecordSetDuringTheFarewell();
     void errorBoxEndsSentencesWithAFullStop_data();
@@ -465,42 +481,55 @@ void TestMainWindow::settingsPageSwallowsKeysButTypesCharacters()
     QVERIFY(rig.ui().RadioGroup1Item2->isChecked());
 }
 
-void TestMainWindow::difficultyBoxIsEditedAsAnySpinBox_data()
+void TestMainWindow::difficultyBoxTakesCharactersOnly_data()
 {
     QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("selected");
     QTest::addColumn<QList<QKeyCombination>>("keys");
     QTest::addColumn<QString>("after");
     using K = QList<QKeyCombination>;
     const auto ctrl = [](Qt::Key key) { return QKeyCombination(Qt::ControlModifier, key); };
-    // The caret starts at the end of the text.
-    QTest::newRow("backspace, then a digit") << "8" << K{Qt::Key_Backspace, Qt::Key_3} << "3";
-    QTest::newRow("home, delete, a digit") << "8" << K{Qt::Key_Home, Qt::Key_Delete, Qt::Key_2} << "2";
-    QTest::newRow("left, delete, a digit") << "1" << K{Qt::Key_Left, Qt::Key_Delete, Qt::Key_4} << "4";
-    QTest::newRow("up steps the value") << "4" << K{Qt::Key_Up} << "5";
-    QTest::newRow("down steps the value") << "4" << K{Qt::Key_Down, Qt::Key_Down} << "2";
-    QTest::newRow("end after home") << "6" << K{Qt::Key_Home, Qt::Key_End, Qt::Key_Backspace, Qt::Key_7}
-                                    << "7";
-    QTest::newRow("ctrl+a, then a digit") << "8" << K{ctrl(Qt::Key_A), Qt::Key_5} << "5";
-    QTest::newRow("ctrl+c copies, ctrl+v pastes") << "6"
-        << K{ctrl(Qt::Key_A), ctrl(Qt::Key_C), Qt::Key_End, Qt::Key_Backspace, ctrl(Qt::Key_V)} << "6";
-    QTest::newRow("ctrl+x cuts") << "6" << K{ctrl(Qt::Key_A), ctrl(Qt::Key_X), Qt::Key_2} << "2";
-    QTest::newRow("ctrl+z undoes the backspace") << "8" << K{Qt::Key_Backspace, ctrl(Qt::Key_Z)} << "8";
+    // The key handler consumes every key-down on the settings page; the box gets the characters
+    // keys type: printable ones, Backspace, and Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z. Keys that type
+    // nothing (arrows, Delete, Home, End, the page keys, Ctrl+A) leave it as it was; the box
+    // holds 1 to 9, so a second digit is refused. The caret starts at the end of the text.
+    QTest::newRow("backspace, then a digit") << "8" << false << K{Qt::Key_Backspace, Qt::Key_3} << "3";
+    QTest::newRow("a digit replaces the selection") << "8" << true << K{Qt::Key_5} << "5";
+    QTest::newRow("home and delete type nothing") << "8" << false
+        << K{Qt::Key_Home, Qt::Key_Delete, Qt::Key_2} << "8";
+    QTest::newRow("left and delete type nothing") << "1" << false
+        << K{Qt::Key_Left, Qt::Key_Delete, Qt::Key_4} << "1";
+    QTest::newRow("delete leaves the selection") << "6" << true << K{Qt::Key_Delete} << "6";
+    QTest::newRow("up does not step the value") << "4" << false << K{Qt::Key_Up} << "4";
+    QTest::newRow("down does not step the value") << "4" << false << K{Qt::Key_Down, Qt::Key_Down} << "4";
+    QTest::newRow("page keys do not step the value") << "4" << false
+        << K{Qt::Key_PageUp, Qt::Key_PageDown} << "4";
+    QTest::newRow("ctrl+a selects nothing") << "8" << false << K{ctrl(Qt::Key_A), Qt::Key_5} << "8";
+    QTest::newRow("ctrl+c copies, ctrl+v pastes") << "6" << true
+        << K{ctrl(Qt::Key_C), Qt::Key_Backspace, ctrl(Qt::Key_V)} << "6";
+    QTest::newRow("ctrl+x cuts") << "6" << true << K{ctrl(Qt::Key_X), Qt::Key_2} << "2";
+    QTest::newRow("ctrl+z undoes the backspace") << "8" << false
+        << K{Qt::Key_Backspace, ctrl(Qt::Key_Z)} << "8";
 }
 
-void TestMainWindow::difficultyBoxIsEditedAsAnySpinBox()
+void TestMainWindow::difficultyBoxTakesCharactersOnly()
 {
     QFETCH(QString, before);
+    QFETCH(bool, selected);
     QFETCH(QList<QKeyCombination>, keys);
     QFETCH(QString, after);
     Rig rig;
     QSpinBox* box = rig.ui().SpinEdit1;
     box->setValue(before.toInt());
     box->setFocus();
-    box->findChild<QLineEdit*>()->end(false);
+    if (selected)
+        box->selectAll();
+    else
+        box->findChild<QLineEdit*>()->end(false);
     for (const QKeyCombination key : keys) {
         rig.game().KeySeen = false;
         rig.press(key.key(), key.keyboardModifiers());
-        // The key handler still sees every key-down.
+        // The key handler sees every key-down.
         QVERIFY(rig.game().KeySeen);
     }
     QCOMPARE(box->text(), after);
@@ -509,6 +538,27 @@ void TestMainWindow::difficultyBoxIsEditedAsAnySpinBox()
     // Enter is still the handler's: it starts a game from the box.
     rig.press(Qt::Key_Return);
     QCOMPARE(rig.ui().Notebook1->currentIndex(), 1);
+}
+
+void TestMainWindow::difficultyBoxStepsWithItsButtons()
+{
+    // The keys do not step the box; its own arrow buttons still do, with the mouse.
+    Rig rig;
+    QSpinBox* box = rig.ui().SpinEdit1;
+    box->setValue(4);
+    QStyleOptionSpinBox option;
+    option.initFrom(box);
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    option.frame = box->hasFrame();
+    const auto centreOf = [&](QStyle::SubControl part) {
+        return box->style()->subControlRect(QStyle::CC_SpinBox, &option, part, box).center();
+    };
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, centreOf(QStyle::SC_SpinBoxUp));
+    QCOMPARE(box->value(), 5);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, centreOf(QStyle::SC_SpinBoxDown));
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, centreOf(QStyle::SC_SpinBoxDown));
+    QCOMPARE(box->value(), 3);
 }
 
 void TestMainWindow::keySetUpStoresFiveKeysInItsOwnOrder()
@@ -578,6 +628,92 @@ void TestMainWindow::keySetUpKeysAlsoReachTheFocusedControl()
     QCOMPARE(rig.settings.KeyLeft, 0x33);
     QCOMPARE(rig.settings.KeyRight, 0x08);
     QCOMPARE(rig.settings.KeyColorCycle, 0x32);
+}
+
+void TestMainWindow::everyKeyReachesTheKeyHandler_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("code");
+    QTest::newRow("Num Lock") << int(Qt::Key_NumLock) << 0x90;
+    QTest::newRow("Caps Lock") << int(Qt::Key_CapsLock) << 0x14;
+    QTest::newRow("Scroll Lock") << int(Qt::Key_ScrollLock) << 0x91;
+    QTest::newRow("Pause") << int(Qt::Key_Pause) << 0x13;
+    QTest::newRow("Menu") << int(Qt::Key_Menu) << 0x5D;
+    QTest::newRow("F24") << int(Qt::Key_F24) << 0x87;
+    QTest::newRow("volume up") << int(Qt::Key_VolumeUp) << 0xAF;
+    QTest::newRow("volume mute") << int(Qt::Key_VolumeMute) << 0xAD;
+    QTest::newRow("play") << int(Qt::Key_MediaPlay) << 0xB3;
+    QTest::newRow("browser back") << int(Qt::Key_Back) << 0xA6;
+    QTest::newRow("calculator") << int(Qt::Key_Calculator) << 0xB7;
+    QTest::newRow("a key without a name") << int(Qt::Key_Eject) << 0xFF;
+}
+
+void TestMainWindow::everyKeyReachesTheKeyHandler()
+{
+    // Whatever the key: it resumes a paused game, a prompt of the key set-up takes it, and the
+    // settings keep it.
+    QFETCH(int, key);
+    QFETCH(int, code);
+    Rig rig;
+    rig.press(Qt::Key_Return);
+    QCOMPARE(rig.ui().Notebook1->currentIndex(), 1);
+    rig.ui().PauseBtn->click();
+    QVERIFY(!rig.ui().PauseBtn->isEnabled());
+    rig.game().KeySeen = false;
+    rig.press(key);
+    QVERIFY(rig.game().KeySeen);
+    QCOMPARE(rig.game().LastKey, code);
+    QVERIFY(rig.ui().PauseBtn->isEnabled());
+
+    rig.press(Qt::Key_Escape);
+    QCOMPARE(rig.ui().Notebook1->currentIndex(), 0);
+    Typist typist(rig, QList<QKeyCombination>(5, QKeyCombination(Qt::Key(key))));
+    rig.window->ControlsClick();
+    QCOMPARE(typist.prompts, kPrompts);
+    for (const int stored : {rig.settings.KeyLeft, rig.settings.KeyRight, rig.settings.KeyDrop,
+                             rig.settings.KeyRotate, rig.settings.KeyColorCycle})
+        QCOMPARE(stored, code);
+    rig.window->close();
+    QVERIFY(!rig.saved.empty());
+    QCOMPARE(rig.saved.back().KeyLeft, code);
+}
+
+void TestMainWindow::keySetUpKeysDoNotPressTheKeyboardStops_data()
+{
+    QTest::addColumn<QString>("stop");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("code");
+    for (const char* stop : {"SoundButton", "ZLBImage3", "ZLBImage7"}) {
+        QTest::addRow("Space on %s", stop) << QString::fromLatin1(stop) << int(Qt::Key_Space) << 0x20;
+        QTest::addRow("Left on %s", stop) << QString::fromLatin1(stop) << int(Qt::Key_Left) << 0x25;
+        QTest::addRow("Return on %s", stop) << QString::fromLatin1(stop) << int(Qt::Key_Return) << 0x0D;
+    }
+}
+
+void TestMainWindow::keySetUpKeysDoNotPressTheKeyboardStops()
+{
+    // The music switch and the two pictures are focus stops for the keyboard's sake: at a prompt
+    // a key typed on them is stored and does nothing else (no music switched, no game, no second
+    // set-up, the focus stays).
+    QFETCH(QString, stop);
+    QFETCH(int, key);
+    QFETCH(int, code);
+    Rig rig;
+    auto* focused = rig.window->findChild<QWidget*>(stop);
+    QVERIFY(focused);
+    focused->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focused);
+    const bool soundBefore = rig.settings.SoundOn;
+    Typist typist(rig, QList<QKeyCombination>(5, QKeyCombination(Qt::Key(key))));
+    rig.window->ControlsClick();
+    QCOMPARE(typist.prompts, kPrompts);
+    QCOMPARE(rig.settings.KeyLeft, code);
+    QCOMPARE(rig.settings.KeyColorCycle, code);
+    QCOMPARE(rig.settings.SoundOn, soundBefore);
+    QCOMPARE(rig.ui().SoundButton->isChecked(), soundBefore);
+    QCOMPARE(rig.ui().Notebook1->currentIndex(), 0);
+    QVERIFY(!MessageForm->isVisible());
+    QCOMPARE(QApplication::focusWidget(), focused);
 }
 
 void TestMainWindow::keySetUpAndMusicWithoutAMouse_data()
@@ -787,27 +923,53 @@ void TestMainWindow::screenReaderReadsCountersAndMessages()
     QCOMPARE(accessibleName(MessageForm), read.last());
 }
 
+void TestMainWindow::gameOverLineKeepsTheScoreInSight_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("score");
+    QTest::addColumn<bool>("smaller");
+    QTest::newRow("20 x W, seven digits") << QStringLiteral("WWWWWWWWWWWWWWWWWWWW") << 1234567 << true;
+    QTest::newRow("20 x W, no record yet") << QStringLiteral("WWWWWWWWWWWWWWWWWWWW") << 0 << true;
+    QTest::newRow("20 x i, seven digits") << QStringLiteral("iiiiiiiiiiiiiiiiiiii") << 1234567 << false;
+    QTest::newRow("Hráč, seven digits") << QStringLiteral("Hráč") << 1234567 << false;
+}
+
 void TestMainWindow::gameOverLineKeepsTheScoreInSight()
 {
-    // The widest name the record can hold with a seven-digit score does not fit the box's line:
-    // the name gives way, the score stays whole; a name that fits is shown as it is.
+    // The widest name the record can hold does not fit the line in its own letters: the line is
+    // set smaller and shows the whole name and the whole score; a line that fits is left as it is.
+    QFETCH(QString, name);
+    QFETCH(int, score);
+    QFETCH(bool, smaller);
     Rig rig;
-    rig.settings.BestName = "WWWWWWWWWWWWWWWWWWWW";
-    rig.settings.BestScore = 1234567;
+    rig.settings.BestName = name.toStdString();
+    rig.settings.BestScore = score;
     rig.press(Qt::Key_Return);
     rig.game().EndGame();
-    const QString lower = MessageForm->lowerLine();
-    QVERIFY2(lower.startsWith(QStringLiteral("Rekord: WW")), qPrintable(lower));
-    QVERIFY2(lower.endsWith(QStringLiteral("\u2026 ... 1234567")), qPrintable(lower));
-    QVERIFY(MessageForm->lineFits(lower));
-    QVERIFY(!MessageForm->lineFits(QStringLiteral("Rekord: WWWWWWWWWWWWWWWWWWWW ... 1234567")));
+    QCOMPARE(MessageForm->lowerLine(),
+             QStringLiteral("Rekord: %1 ... %2").arg(name).arg(score));
+    const int pixels = MessageForm->linePixels(1);
+    if (smaller) {
+        QVERIFY2(pixels >= 9 && pixels < 16, qPrintable(QString::number(pixels)));
+        // The largest letters that fit: one pixel more would not.
+        auto* line = MessageForm->findChild<TLabel3D*>(QStringLiteral("Label2"));
+        QVERIFY(line);
+        QVERIFY(QFontMetrics(GameFont(pixels, true)).horizontalAdvance(line->text()) + 1 <=
+                line->width());
+        QVERIFY(QFontMetrics(GameFont(pixels + 1, true)).horizontalAdvance(line->text()) + 1 >
+                line->width());
+    } else {
+        QCOMPARE(pixels, 16);
+    }
+    QCOMPARE(MessageForm->linePixels(0), 16);  // "Konec hry, skóre: 0"
+    // A line even the smallest letters cannot hold is the engine's to shorten.
+    QVERIFY(!MessageForm->lineFits(QString(60, QLatin1Char('W'))));
+}
 
-    rig.settings.BestName = "Hráč";
-    rig.press(Qt::Key_Return);
-    rig.game().EndGame();
-    QCOMPARE(MessageForm->lowerLine(), QStringLiteral("Rekord: Hráč ... 1234567"));
-
-    // The name is kept as the record file keeps it: Windows-1250 has no "ø" and no "李".
+void TestMainWindow::recordNameIsKeptAsTheFileKeepsIt()
+{
+    Rig rig;
+    // Windows-1250 has no "ø" and no "李".
     QCOMPARE(rig.window->storedName("Bjørn 李"), std::string("Bj?rn ?"));
     QCOMPARE(rig.window->storedName("Žluťoučký kůň"), std::string("Žluťoučký kůň"));
 }

@@ -32,6 +32,18 @@ build=$(cd "${1:-build}" && pwd)
 fail() {
   echo "FAIL: $*" >&2
   [[ -s ${work:-}/game.log ]] && { echo "-- the game's output:" >&2; cat "$work/game.log" >&2; }
+  if [[ -n ${game:-} ]] && kill -0 "$game" 2>/dev/null; then
+    # What the game was doing, and what the display holds.
+    echo "-- the game's processes:" >&2
+    ps -o pid,stat,wchan:32,etime,time,args --ppid "$game" -p "$game" >&2 || true
+    for task in /proc/"$game"/task/*; do
+      echo "   thread ${task##*/}: $(cat "$task/comm" 2>/dev/null) $(cat "$task/wchan" 2>/dev/null)" >&2
+    done
+    echo "-- windows on $DISPLAY:" >&2
+    for id in $(xdotool search --name '' 2>/dev/null | head -n 40); do
+      echo "   $id $(xdotool getwindowname "$id" 2>/dev/null)" >&2
+    done
+  fi
   exit 1
 }
 step() { echo "== $*"; }

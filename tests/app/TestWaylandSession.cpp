@@ -371,9 +371,9 @@ void TestWaylandSession::playerRoadUnderWeston()
     QVERIFY(!shot.isNull());
 
     // The key set-up, from a click on the "Ovládání" picture: each prompt centred over the window,
-    // and the keys stored by their physical key on the Czech layout: the ě key (the US 2), then
-    // Shift with the ě key (Shift is a key of its own, then the ě key typing 2), the z key (on
-    // the place of the US Y), keypad 4.
+    // and the keys stored by their physical key on the Czech layout: Num Lock (a key like any
+    // other), then Shift with the ě key (Shift is a key of its own, then the ě key, the US 2,
+    // typing 2), the z key (on the place of the US Y), keypad 4 (with Num Lock now on).
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(pages.x() + 64),
              QString::number(pages.y() + 148)});
     QTest::qWait(200);
@@ -385,7 +385,7 @@ void TestWaylandSession::playerRoadUnderWeston()
     keep(shot, QStringLiteral("key-set-up.png"));
     box = *messageBox(shot);
     QVERIFY(centredOverWindow(box));
-    for (const char* keys : {"11", "shift+11", "29", "83"}) {
+    for (const char* keys : {"77", "shift+11", "29", "83"}) {
         xdotool({QStringLiteral("key"), QString::fromLatin1(keys)});
         QTest::qWait(300 * Slowdown);
     }
@@ -407,7 +407,7 @@ void TestWaylandSession::playerRoadUnderWeston()
     Settings saved;
     decodeSettings(saved, bytes);
     QCOMPARE(saved.ColumnCount, 10);  // the game was played with ten columns
-    QCOMPARE(saved.KeyLeft, 0x32);        // the ě key: VK_2
+    QCOMPARE(saved.KeyLeft, 0x90);        // Num Lock
     QCOMPARE(saved.KeyRight, 0x10);       // Shift
     QCOMPARE(saved.KeyDrop, 0x32);        // the ě key with Shift held (it types 2): still VK_2
     QCOMPARE(saved.KeyRotate, 0x5A);      // VK_Z

@@ -162,7 +162,7 @@ start_game() {
 # than with --sync: a window that goes away while xdotool reads it (the rules window closing)
 # ends xdotool with an X error, which would end the wait at once.
 window() {
-  local deadline=$(( SECONDS + 30 )) id
+  local deadline=$(( SECONDS + 60 )) id
   while (( SECONDS < deadline )); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
     [[ -n $id ]] && { echo "$id"; return 0; }

@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QIcon>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -39,6 +40,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -160,6 +162,7 @@ void TMainForm::setUpControls()
     ui->Label3D2->setTextColor(QColor(255, 0, 0));
     ui->Label3D2->setShadowColor(QColor(128, 0, 0));
     ui->Label3D2->setTransparent(false);
+    placeHeading();
     ui->SpinEdit1->setFont(GameFont(13, true));
     ui->Label1->setFont(GameFont(13, true));
     ui->SoundButton->setIcon(pngIcon(QStringLiteral(":/artwork/speaker.png")));
@@ -211,6 +214,21 @@ void TMainForm::setUpControls()
 
     // The window previews every key typed into it before its focused control.
     qApp->installEventFilter(this);
+}
+
+void TMainForm::placeHeading()
+{
+    // The heading's box was laid out for the Czech text, which nearly fills it, and stays as it
+    // is for a text that does; a shorter one (the English) is centred on the bar, from a whole
+    // pixel, so its letters are as crisp as the Czech ones.
+    TLabel3D* heading = ui->Label3D2;
+    const qreal width = QFontMetricsF(heading->font()).horizontalAdvance(heading->text());
+    const QRect box = heading->geometry();
+    if (width >= box.width() * 0.9)
+        return;
+    const QRect bar = ui->Panel3->contentsRect();
+    const int left = qRound(bar.left() + (bar.width() - width) / 2.0);
+    heading->setGeometry(left, box.y(), int(std::ceil(width)) + 2, box.height());
 }
 
 void TMainForm::runStartUpStep(const std::function<void()>& step)

@@ -132,6 +132,8 @@ private:
     // Gives the focused control of the settings page the character a consumed key types.
     void forwardCharacter(const QKeyEvent& key, int code, QWidget* focus);
     void nameCounter(TLabel3D* counter);
+    // Centres a settings-page heading shorter than the box made for the Czech one.
+    void placeHeading();
 
     static constexpr int kFrameEdge = 2;
 

@@ -19,7 +19,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -171,6 +173,7 @@ private slots:
     void keySetUpPictureOfTheLanguage();
     void keyboardCommandsKeepTheirLetters();
     void everyTextFitsItsControl();
+    void settingsHeadingIsCentredInItsBar();
     void rulesFileOfTheLanguage_data();
     void rulesFileOfTheLanguage();
 
@@ -355,7 +358,7 @@ void TestLanguage::rulesWindowTexts()
     const QString text = form.findChild<QTextEdit*>(QStringLiteral("RichEdit1"))->toPlainText();
     const QString title = ::english() ? u"Rules of Glimmet"_s : u"Pravidla hry Glimmet"_s;
     QVERIFY2(text.startsWith(title), qPrintable(text.left(40)));
-    QVERIFY(text.contains(::english() ? u"exact multiple of 10 000 points"_s
+    QVERIFY(text.contains(::english() ? u"exact multiple of 10,000 points"_s
                                       : u"přesně násobku 10 000 bodů"_s));
 }
 
@@ -440,6 +443,39 @@ void TestLanguage::everyTextFitsItsControl()
     check(rules.findChild<QPushButton*>(QStringLiteral("BitBtn1")), QStringLiteral("rules window"));
 
     QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(QLatin1String("; "))));
+}
+
+void TestLanguage::settingsHeadingIsCentredInItsBar()
+{
+    // The heading's box was laid out for the Czech heading, which nearly fills it and is drawn
+    // from its left edge as it always was; the shorter English one is centred on the yellow bar
+    // (drawn from its box's left it would sit about 43 pixels left of the middle).
+    Rig rig;
+    QFrame* bar = rig.ui().Panel3;
+    const QImage image = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect inside = bar->contentsRect();
+    const QRgb yellow = image.pixel(inside.topLeft());
+    int first = image.width(), last = -1;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (image.pixel(x, y) != yellow) {
+                first = qMin(first, x);
+                last = qMax(last, x);
+            }
+    QVERIFY2(last >= first, "the heading draws nothing");
+    const QString described = QStringLiteral("\"%1\" drawn from %2 to %3")
+                                  .arg(rig.ui().Label3D2->text()).arg(first).arg(last);
+    if (!::english()) {
+        QCOMPARE(rig.ui().Label3D2->geometry(), QRect(160, 4, 196, 20));
+        QVERIFY2(first <= 160 + 1, qPrintable(described));
+        return;
+    }
+    // The ink's middle, less the half pixel the shadow adds at the right, against the bar's.
+    const double ink = (first + last) / 2.0 - 0.5;
+    const double middle = (inside.left() + inside.right()) / 2.0;
+    QVERIFY2(qAbs(ink - middle) <= 1.0,
+             qPrintable(QStringLiteral("%1: its middle %2 is %3 pixels from the bar's %4")
+                            .arg(described).arg(ink).arg(ink - middle).arg(middle)));
 }
 
 void TestLanguage::rulesFileOfTheLanguage_data()

@@ -1,6 +1,7 @@
 // The rules window: it shows RTF and, failing that, plain Windows-1250 text in its bold blue
 // default; a missing rules file is reported with its full path before any window appears; the
 // text fills the window and the OK button keeps to the bottom right whatever the window's size.
+// The shipped rules never let a line break inside a number.
 
 #include "GlimmetError.h"
 #include "Pravidla.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -66,6 +68,8 @@ private slots:
     void showRulesWithoutFile();
     void showRulesShowsTheManual();
     void okButtonCloses();
+    void manualKeepsNumbersWhole_data();
+    void manualKeepsNumbersWhole();
     void layoutFollowsSize_data();
     void layoutFollowsSize();
 };
@@ -197,6 +201,38 @@ void TestRulesForm::okButtonCloses()
     QTest::mouseClick(okButton(form), Qt::LeftButton);
     QVERIFY(!form.isVisible());
     QCOMPARE(form.result(), int(QDialog::Accepted));
+}
+
+void TestRulesForm::manualKeepsNumbersWhole_data()
+{
+    // A group of three digits after a space is a number the window may break across two lines.
+    // Czech joins the groups with a no-break space; English writes a comma and no space at all.
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("broken");  // a number split where a line may end
+    QTest::addColumn<QString>("whole");   // a number the text carries, written the language's way
+    QTest::newRow("Czech") << QStringLiteral(MANUAL_RTF) << u"\\d \\d{3}(?!\\d)"_s
+                           << u"z 9\u00a0998 rovnou na 10\u00a0008"_s;
+    QTest::newRow("English") << QStringLiteral(MANUAL_EN_RTF)
+                             << u"\\d[ \u00a0\u2009\u202f]\\d{3}(?!\\d)"_s
+                             << u"from 9,998 straight to 10,008"_s;
+}
+
+void TestRulesForm::manualKeepsNumbersWhole()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, broken);
+    QFETCH(QString, whole);
+    TRulesForm form;
+    form.loadFile(path);
+    // The raw text keeps the no-break spaces that the plain text turns into spaces.
+    const QString text = textView(form)->document()->toRawText();
+    QVERIFY2(text.contains(whole), qPrintable(whole));
+    const QRegularExpression pattern(broken);
+    QVERIFY(pattern.isValid());
+    const QRegularExpressionMatch split = pattern.match(text);
+    QVERIFY2(!split.hasMatch(),
+             qPrintable(u"a number split at a space: \""_s
+                        + text.mid(qMax(0, int(split.capturedStart()) - 20), 40) + u'"'));
 }
 
 void TestRulesForm::layoutFollowsSize_data()

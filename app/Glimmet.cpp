@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
-#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -166,7 +165,7 @@ int main(int argc, char** argv)
     if (termination.attach(window)) {
         window.close();
     } else {
-        window.move(window.screen()->availableGeometry().center() - window.rect().center());
+        WindowPlacement::centreOnScreen(&window);
         window.show();
         StartupTrace::mark("main window shown");
         WindowPlacement::setMainWindow(&window);

@@ -18,7 +18,7 @@ packages=(
   libfluidsynth-dev timgm6mb-soundfont
   fonts-liberation2 fonts-dejavu-core
   libbenchmark-dev
-  xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick time weston
+  xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick time weston openbox
   dbus dbus-x11 at-spi2-core python3 python3-gi python3-pyatspi
   desktop-file-utils appstream dpkg-dev fakeroot file
   pulseaudio pulseaudio-utils

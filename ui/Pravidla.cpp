@@ -71,10 +71,7 @@ TRulesForm::~TRulesForm() = default;
 
 void TRulesForm::fitOuterSize()
 {
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(),
-                           outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QMargins margins = WindowPlacement::frameMargins(this);
     if (fitted && margins == fittedMargins)
         return;
     fitted = true;

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -150,6 +151,54 @@ private:
     QDialog& dialog;
 };
 
+// Moves a top-level window so that its frame, as far as it is known, sits in the middle of the
+// available area of its screen.
+void centreByFrame(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // move() places the frame's corner once the frame is known, the window's before.
+    window->move(screen->availableGeometry().center() -
+                 QRect(QPoint(), window->frameGeometry().size()).center());
+}
+
+// Watches a shown window until a window manager has framed it, centres it by its frame then and
+// goes. The frame's margins come with one of these events, after the window is shown.
+class CentreWhenFramed : public QObject {
+public:
+    explicit CentreWhenFramed(QWidget* window) : QObject(window), window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+            if (window->isVisible() && !WindowPlacement::frameMargins(window).isNull()) {
+                // Once only: the moves that follow are the player's.
+                window->removeEventFilter(this);
+                deleteLater();
+                centreByFrame(window);
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget* window;
+};
+
 }  // namespace
 
 namespace WindowPlacement {
@@ -159,6 +208,21 @@ bool programPlacesWindows()
     // One decision per platform: Wayland compositors place windows, X11 and the offscreen
     // platform let the program do it.
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+QMargins frameMargins(const QWidget* window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+void centreOnScreen(QWidget* window)
+{
+    centreByFrame(window);
+    if (programPlacesWindows())
+        new CentreWhenFramed(window);
 }
 
 void setMainWindow(QWidget* window)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 
 class QDialog;
 class QWidget;
@@ -15,6 +16,18 @@ namespace WindowPlacement {
 
 // True where a program places its top-level windows itself.
 bool programPlacesWindows();
+
+// The margins between a top-level window and its frame: none until a window manager has framed
+// it, which it does only after the window is shown.
+QMargins frameMargins(const QWidget* window);
+
+// Centres a top-level window on its screen, frame and all: at once by the window alone, as no
+// frame is known yet, and once more when a window manager frames the shown window (it puts the
+// frame's corner where the window was asked to be, so the frame would hang low by its title
+// bar). That is done once: where the player moves the window afterwards, it stays. Without a
+// window manager there is no frame and the first place stays; where the program cannot place
+// its windows the compositor places it.
+void centreOnScreen(QWidget* window);
 
 // The window the hosted windows appear over: the main window while it is shown.
 void setMainWindow(QWidget* window);

@@ -57,6 +57,30 @@ struct TabStop {
     bool operator==(const TabStop&) const = default;
 };
 
+// How old-style paragraph numbering ({\*\pn ...}) counts: in numbers, letters, roman numerals
+// or English words.
+enum class NumberKind : quint8 {
+    Decimal, UpperLetter, LowerLetter, UpperRoman, LowerRoman, Ordinal, OrdinalText, CardinalText
+};
+
+// A paragraph's old-style numbering, as Word 95 and AbiWord describe it. The reader counts the
+// paragraphs and writes the number in front of the text when the file wrote no marker of its own.
+struct Numbering {
+    static constexpr quint8 kBody = 10;      // \pnlvlbody: a numbered paragraph
+    static constexpr quint8 kBullet = 11;    // \pnlvlblt
+    static constexpr quint8 kContinue = 12;  // \pnlvlcont: part of the item before, no number
+    quint8 level = 0;  // 0: not numbered; 1-9: an outline level (\pnlvlN); or one of the above
+    NumberKind kind = NumberKind::Decimal;
+    int start = 1;      // \pnstart
+    int indent = 0;     // \pnindent: twips from the margin to the text
+    bool hang = false;  // \pnhang: the number hangs in the indent
+    int font = -1;      // \pnf: the font of the number or bullet
+    int list = -1;      // \ls in the group: the list AbiWord counts the paragraph in
+    QString before;     // \pntxtb: the text before the number; a bullet's character
+    QString after;      // \pntxta
+    bool operator==(const Numbering&) const = default;
+};
+
 struct ParaProps {
     Align align = Align::Left;
     int left = 0;  // twips
@@ -71,6 +95,7 @@ struct ParaProps {
     bool rightToLeft = false;  // \rtlpar
     bool inTable = false;      // \intbl
     int nesting = 0;       // \itap: 1 for a table, 2 for a table in its cells, ...
+    Numbering numbering;   // {\*\pn ...}
     bool operator==(const ParaProps&) const = default;
 };
 

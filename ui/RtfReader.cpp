@@ -34,6 +34,8 @@ constexpr int kMaxStyleChain = 16;
 constexpr qint64 kMaxPicturePixels = 16 * 1024 * 1024;   // one picture, decoded
 constexpr qint64 kMaxDocumentPixels = 48 * 1024 * 1024;  // all of a document's pictures
 constexpr int kMaxPictureSide = 4096;                     // pixels on the page
+constexpr int kMaxNumberText = 32;  // the text before and after an old-style number
+constexpr size_t kMaxNumberings = 64;  // lists an old-style numbering counts at once
 
 enum class Destination : quint8 {
     Text,
@@ -44,6 +46,10 @@ enum class Destination : quint8 {
     Picture,
     Shape,
     ShapeName,
+    Numbering,       // {\*\pn}: the paragraph's old-style numbering
+    NumberingLevel,  // {\*\pnseclvlN}: the form of an outline level, for the section
+    NumberBefore,    // {\pntxtb}
+    NumberAfter,     // {\pntxta}
     Skip,
 };
 
@@ -92,6 +98,10 @@ struct Flow {
     int note = -1;              // the note it fills; -1 for the document
     bool numbered = false;      // the note wrote its own number (\chftn)
     bool spaceAfterNumber = false;
+    bool marker = false;  // a \listtext or \pntext gave the paragraph its number
+    // Old-style numbering: the last number of each list, and of each outline level.
+    std::vector<std::pair<Numbering, int>> lists;
+    std::array<std::optional<int>, 10> outline;
 };
 
 struct PictureData {
@@ -137,6 +147,9 @@ enum class Word {
     Pict, Pngblip, Jpegblip, Dibitmap, Wbitmap, Metafile, Picw, Pich, Picwgoal, Pichgoal,
     Picscalex, Picscaley, Wbmbitspixel, Wbmplanes, Wbmwidthbytes, Shp, Shpinst, Shprslt,
     Shpleft, Shptop, Shpright, Shpbottom, Sn, Sv, Shppict,
+    // old-style paragraph numbering
+    Pn, Pnseclvl, Pnlvl, Pnlvlbody, Pnlvlblt, Pnlvlcont, Pndec, Pnucltr, Pnlcltr, Pnucrm, Pnlcrm,
+    Pnord, Pnordt, Pncard, Pnstart, Pnindent, Pnhang, Pnf, Pntxtb, Pntxta, Ls,
     // notes
     Footnote, Chftn,
     // special characters
@@ -223,6 +236,15 @@ const std::unordered_map<std::string_view, Word>& wordTable()
             {"shpbottom", Word::Shpbottom}, {"sn", Word::Sn}, {"sv", Word::Sv},
             {"shppict", Word::Shppict},
 
+            {"pn", Word::Pn}, {"pnseclvl", Word::Pnseclvl}, {"pnlvl", Word::Pnlvl},
+            {"pnlvlbody", Word::Pnlvlbody}, {"pnlvlblt", Word::Pnlvlblt},
+            {"pnlvlcont", Word::Pnlvlcont}, {"pndec", Word::Pndec}, {"pnucltr", Word::Pnucltr},
+            {"pnlcltr", Word::Pnlcltr}, {"pnucrm", Word::Pnucrm}, {"pnlcrm", Word::Pnlcrm},
+            {"pnord", Word::Pnord}, {"pnordt", Word::Pnordt}, {"pncard", Word::Pncard},
+            {"pnstart", Word::Pnstart}, {"pnindent", Word::Pnindent}, {"pnhang", Word::Pnhang},
+            {"pnf", Word::Pnf}, {"pntxtb", Word::Pntxtb}, {"pntxta", Word::Pntxta},
+            {"ls", Word::Ls},
+
             {"footnote", Word::Footnote}, {"chftn", Word::Chftn},
 
             {"emdash", Word::Emdash}, {"endash", Word::Endash}, {"bullet", Word::Bullet},
@@ -231,14 +253,14 @@ const std::unordered_map<std::string_view, Word>& wordTable()
             {"enspace", Word::Enspace}, {"qmspace", Word::Qmspace},
         };
         // Destinations whose contents are not part of the text. Fields show their \fldrslt,
-        // old-style list numbers their \pntext, objects their \result; they are read as
-        // ordinary text.
+        // list items the number the writer wrote in \listtext or \pntext, objects their
+        // \result; they are read as ordinary text.
         for (std::string_view skipped :
              {"info", "fldinst", "objdata", "objclass", "objname", "objalias", "objsect",
               "objtime", "header", "headerl", "headerr", "headerf", "footer", "footerl",
               "footerr", "footerf", "annotation", "atnid", "atnauthor", "listtable",
               "listoverridetable", "revtbl", "rsidtbl", "filetbl", "xmlnstbl", "themedata",
-              "colorschememapping", "datastore", "latentstyles", "generator", "pn", "pgdsctbl",
+              "colorschememapping", "datastore", "latentstyles", "generator", "pgdsctbl",
               "bkmkstart", "bkmkend", "private", "userprops", "docvar", "nonshppict",
               "nonesttables", "shptxt", "shpgrp", "template", "ftnsep", "ftnsepc", "ftncn",
               "aftnsep", "aftnsepc", "aftncn", "txe", "xe", "tc", "tcn", "author", "operator",
@@ -261,6 +283,8 @@ bool readWhenStarred(Word word)
     case Word::Nesttableprops:
     case Word::Cs:
     case Word::Falt:
+    case Word::Pn:
+    case Word::Pnseclvl:
         return true;
     default:
         return false;
@@ -406,6 +430,89 @@ QByteArray bmpFromDdb(const PictureData& p)
     return bitmapFileHeader(14 + info.size() + pixels.size(), 14 + info.size()) + info + pixels;
 }
 
+// A number in roman numerals; numbers past 3999, which have none, and 0 stay in digits.
+QString romanNumber(int n, bool upper)
+{
+    if (n < 1 || n > 3999)
+        return QString::number(n);
+    static constexpr std::pair<int, const char*> kNumerals[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
+        {50, "l"},   {40, "xl"},  {10, "x"},  {9, "ix"},   {5, "v"},   {4, "iv"}, {1, "i"}};
+    QString text;
+    for (const auto& [value, numeral] : kNumerals) {
+        for (; n >= value; n -= value)
+            text += QLatin1String(numeral);
+    }
+    return upper ? text.toUpper() : text;
+}
+
+// Letters as Word counts with them: a to z, then aa to zz, aaa... A number that would take more
+// than a few letters stays in digits.
+QString letterNumber(int n, bool upper)
+{
+    if (n < 1 || n > 26 * 4)
+        return QString::number(n);
+    const QChar letter(char16_t((upper ? u'A' : u'a') + (n - 1) % 26));
+    return QString((n - 1) / 26 + 1, letter);
+}
+
+// 1st, 2nd, 3rd, 4th, ... 11th, 12th, 13th, ... 21st.
+QString ordinalNumber(int n)
+{
+    const int tens = n % 100, units = n % 10;
+    const char* suffix = tens >= 11 && tens <= 13 ? "th"
+                         : units == 1             ? "st"
+                         : units == 2             ? "nd"
+                         : units == 3             ? "rd"
+                                                  : "th";
+    return QString::number(n) + QLatin1String(suffix);
+}
+
+// One to Ninety-Nine, or First to Ninety-Ninth; other numbers in digits.
+QString numberInWords(int n, bool ordinal)
+{
+    if (n < 1 || n > 99)
+        return ordinal ? ordinalNumber(n) : QString::number(n);
+    static constexpr const char* kUnits[] = {
+        "", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten",
+        "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen",
+        "nineteen"};
+    static constexpr const char* kUnitsOrdinal[] = {
+        "", "first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth",
+        "tenth", "eleventh", "twelfth", "thirteenth", "fourteenth", "fifteenth", "sixteenth",
+        "seventeenth", "eighteenth", "nineteenth"};
+    static constexpr const char* kTens[] = {"", "", "twenty", "thirty", "forty", "fifty",
+                                            "sixty", "seventy", "eighty", "ninety"};
+    static constexpr const char* kTensOrdinal[] = {"", "", "twentieth", "thirtieth", "fortieth",
+                                                   "fiftieth", "sixtieth", "seventieth",
+                                                   "eightieth", "ninetieth"};
+    QString text;
+    if (n < 20)
+        text = QLatin1String(ordinal ? kUnitsOrdinal[n] : kUnits[n]);
+    else if (n % 10 == 0)
+        text = QLatin1String(ordinal ? kTensOrdinal[n / 10] : kTens[n / 10]);
+    else
+        text = QLatin1String(kTens[n / 10]) + u'-' +
+               QLatin1String(ordinal ? kUnitsOrdinal[n % 10] : kUnits[n % 10]);
+    text[0] = text[0].toUpper();
+    return text;
+}
+
+QString numberText(int n, NumberKind kind)
+{
+    switch (kind) {
+    case NumberKind::Decimal: break;
+    case NumberKind::UpperLetter: return letterNumber(n, true);
+    case NumberKind::LowerLetter: return letterNumber(n, false);
+    case NumberKind::UpperRoman: return romanNumber(n, true);
+    case NumberKind::LowerRoman: return romanNumber(n, false);
+    case NumberKind::Ordinal: return ordinalNumber(n);
+    case NumberKind::OrdinalText: return numberInWords(n, true);
+    case NumberKind::CardinalText: return numberInWords(n, false);
+    }
+    return QString::number(n);
+}
+
 class RtfParser {
 public:
     RtfParser(QByteArrayView input, const QFont& font, const QColor& color)
@@ -536,8 +643,14 @@ private:
             finishPicture(closing.shape);
         if (closing.shape && !state.shape)
             shape = ShapeData();
-        if (closing.listText && !state.listText)
-            dropBlankListText(flows[closing.flow]);
+        if (closing.listText && !state.listText && !dropBlankListText(flows[closing.flow]))
+            flows[closing.flow].marker = true;
+        if (closing.destination == Destination::Numbering && inText())
+            state.para.numbering = numbering;
+        if (closing.destination == Destination::NumberingLevel &&
+            state.destination != Destination::NumberingLevel && numbering.level >= 1 &&
+            numbering.level <= 9)
+            sectionLevels[numbering.level] = numbering;
         if (closing.flow != state.flow && closing.flow < flows.size())
             finishNote();
     }
@@ -900,6 +1013,64 @@ private:
             break;
         case Word::Shppict: break;
 
+        case Word::Pn:
+            if (inText()) {
+                state.destination = Destination::Numbering;
+                numbering = Numbering();
+            } else {
+                state.destination = Destination::Skip;
+            }
+            break;
+        case Word::Pnseclvl:
+            if (inText() && parameter >= 1 && parameter <= 9) {
+                state.destination = Destination::NumberingLevel;
+                numbering = Numbering();
+                numbering.level = quint8(parameter);
+            } else {
+                state.destination = Destination::Skip;
+            }
+            break;
+        case Word::Pnlvl:
+            // An outline level takes the form the section gave it; what follows may change it.
+            if (state.destination == Destination::Numbering && parameter >= 1 && parameter <= 9) {
+                numbering = sectionLevels[size_t(parameter)];
+                numbering.level = quint8(parameter);
+            }
+            break;
+        case Word::Pnlvlbody: numberLevel(Numbering::kBody); break;
+        case Word::Pnlvlblt: numberLevel(Numbering::kBullet); break;
+        case Word::Pnlvlcont: numberLevel(Numbering::kContinue); break;
+        case Word::Pndec: numberKind(NumberKind::Decimal); break;
+        case Word::Pnucltr: numberKind(NumberKind::UpperLetter); break;
+        case Word::Pnlcltr: numberKind(NumberKind::LowerLetter); break;
+        case Word::Pnucrm: numberKind(NumberKind::UpperRoman); break;
+        case Word::Pnlcrm: numberKind(NumberKind::LowerRoman); break;
+        case Word::Pnord: numberKind(NumberKind::Ordinal); break;
+        case Word::Pnordt: numberKind(NumberKind::OrdinalText); break;
+        case Word::Pncard: numberKind(NumberKind::CardinalText); break;
+        case Word::Pnstart: if (inNumbering()) numbering.start = std::max(0, parameter); break;
+        case Word::Pnindent:
+            if (inNumbering())
+                numbering.indent = std::clamp(parameter, 0, 30000);
+            break;
+        case Word::Pnhang: if (inNumbering()) numbering.hang = on; break;
+        case Word::Pnf:
+            if (inNumbering()) {
+                numbering.font = parameter;
+                // The bullet's character is in this font's code page (the Symbol font's own).
+                chars.font = parameter;
+            }
+            break;
+        case Word::Pntxtb:
+        case Word::Pntxta:
+            if (inNumbering()) {
+                const bool before = word == Word::Pntxtb;
+                (before ? numbering.before : numbering.after).clear();
+                state.destination = before ? Destination::NumberBefore : Destination::NumberAfter;
+            }
+            break;
+        case Word::Ls: if (inNumbering()) numbering.list = parameter; break;
+
         case Word::Footnote: beginNote(); break;
         case Word::Chftn: noteNumber(); break;
 
@@ -918,6 +1089,22 @@ private:
     }
 
     bool inText() const { return state.destination == Destination::Text; }
+    bool inNumbering() const
+    {
+        return state.destination == Destination::Numbering ||
+               state.destination == Destination::NumberingLevel;
+    }
+    void numberKind(NumberKind kind)
+    {
+        if (inNumbering())
+            numbering.kind = kind;
+    }
+    // A section's outline level stays the level it describes.
+    void numberLevel(quint8 level)
+    {
+        if (state.destination == Destination::Numbering)
+            numbering.level = level;
+    }
     bool inFontTable() const { return state.destination == Destination::FontTable; }
     Flow& currentFlow() { return flows[std::min<size_t>(state.flow, flows.size() - 1)]; }
 
@@ -968,6 +1155,8 @@ private:
         switch (state.destination) {
         case Destination::Skip:
         case Destination::Shape:
+        case Destination::Numbering:
+        case Destination::NumberingLevel:
             return;
         case Destination::ColorTable:
             if (byte == ';' && !escaped)
@@ -989,6 +1178,8 @@ private:
             break;
         case Destination::FontAlternative:
         case Destination::ShapeName:
+        case Destination::NumberBefore:
+        case Destination::NumberAfter:
         case Destination::Text:
             break;
         }
@@ -1053,6 +1244,16 @@ private:
             if (shape.propertyName.size() < kMaxFontName)
                 shape.propertyName += text.left(kMaxFontName - shape.propertyName.size());
             return;
+        case Destination::NumberBefore:
+        case Destination::NumberAfter: {
+            QString& to = state.destination == Destination::NumberBefore ? numbering.before
+                                                                         : numbering.after;
+            for (const QChar ch : text) {
+                if (ch.unicode() >= 0x20 && to.size() < kMaxNumberText)
+                    to += ch;
+            }
+            return;
+        }
         case Destination::Text:
             break;
         default:
@@ -1083,25 +1284,27 @@ private:
     }
 
     // A list item's number as the file wrote it for readers that do not number lists; a number
-    // that is only white space (a heading's outline level without a number) is dropped.
-    void dropBlankListText(Flow& flow)
+    // that is only white space (a heading's outline level without a number, AbiWord's
+    // "{\listtext\tab}") is dropped. True when it was.
+    bool dropBlankListText(Flow& flow)
     {
         std::vector<Run>& runs = flow.paragraph.runs;
         if (listTextRuns > runs.size())
-            return;
+            return false;
         for (size_t i = listTextRuns == 0 ? 0 : listTextRuns - 1; i < runs.size(); ++i) {
             if (runs[i].picture >= 0)
-                return;
+                return false;
             const QString added =
                 i + 1 == listTextRuns ? runs[i].text.mid(listTextLength) : runs[i].text;
             for (const QChar ch : added) {
                 if (!ch.isSpace())
-                    return;
+                    return false;
             }
         }
         runs.resize(listTextRuns);
         if (listTextRuns > 0)
             runs.back().text.truncate(listTextLength);
+        return true;
     }
 
     // ---- fonts, colours, styles
@@ -1227,7 +1430,83 @@ private:
         flow.paragraph = Paragraph();
         paragraph.props = props;
         paragraph.mark = mark;
+        number(flow, paragraph);
+        flow.marker = false;
         return paragraph;
+    }
+
+    // ---- old-style paragraph numbering
+
+    // The number of a paragraph the file numbers with {\*\pn}, counted in its flow, and written
+    // in front of its text with a tab, as a \listtext gives it, unless the file wrote the
+    // paragraph a marker of its own. A list counts on across paragraphs of other text, as in
+    // LibreOffice; a paragraph numbered otherwise (another kind, start or list) counts in a list
+    // of its own, and a list taken up again goes on where it stopped. Outline levels count through
+    // the document, each level starting again under a new paragraph of a higher level.
+    void number(Flow& flow, Paragraph& paragraph)
+    {
+        const Numbering& n = paragraph.props.numbering;
+        if (n.level == 0)
+            return;
+        const bool counted = n.level <= Numbering::kBody;  // not a bullet or a continuation
+        const int count = n.level == Numbering::kBody ? listNumber(flow, n)
+                          : counted                   ? outlineNumber(flow, n)
+                                                      : 0;
+        if (flow.marker)
+            return;
+
+        // A paragraph with no indent of its own is indented as the numbering says, its number
+        // hanging in the indent or followed by a tab to it.
+        ParaProps& props = paragraph.props;
+        if (props.left == 0 && props.first == 0 && n.indent > 0) {
+            if (n.level == Numbering::kContinue) {
+                props.left = n.indent;
+            } else if (n.hang) {
+                props.left = n.indent;
+                props.first = -n.indent;
+            } else if (props.tabCount < kMaxTabStops) {
+                props.tabs[props.tabCount++] = TabStop{n.indent, TabKind::Left};
+            }
+        }
+        if (n.level == Numbering::kContinue)
+            return;
+
+        // The number looks like the text it stands before, in the font the numbering names
+        // unless that is the Symbol font, whose characters are Unicode by now.
+        std::vector<Run>& runs = paragraph.runs;
+        CharProps look = !runs.empty() && runs.front().picture < 0 ? runs.front().props
+                                                                    : paragraph.mark;
+        const auto font = formats.fonts.find(n.font);
+        if (font != formats.fonts.end() && !font->second.symbol)
+            look.font = n.font;
+        const QString marker =
+            n.before + (counted ? numberText(count, n.kind) : QString()) + n.after + u'\t';
+        if (!runs.empty() && runs.front().picture < 0 && runs.front().props == look)
+            runs.front().text.prepend(marker);
+        else
+            runs.insert(runs.begin(), Run{marker, look, -1});
+    }
+
+    int listNumber(Flow& flow, const Numbering& n)
+    {
+        const auto found = std::find_if(flow.lists.begin(), flow.lists.end(),
+                                        [&](const auto& list) { return list.first == n; });
+        if (found != flow.lists.end())
+            return ++found->second;
+        // A file of endless different numberings keeps only the latest lists going.
+        if (flow.lists.size() >= kMaxNumberings)
+            flow.lists.erase(flow.lists.begin());
+        flow.lists.emplace_back(n, n.start);
+        return n.start;
+    }
+
+    int outlineNumber(Flow& flow, const Numbering& n)
+    {
+        std::optional<int>& at = flow.outline[n.level];
+        at = at ? *at + 1 : n.start;
+        for (size_t deeper = size_t(n.level) + 1; deeper < flow.outline.size(); ++deeper)
+            flow.outline[deeper].reset();
+        return *at;
     }
 
     // A paragraph goes to the table cell its nesting says, opening and closing tables on the way.
@@ -1560,6 +1839,8 @@ private:
 
     std::vector<Flow> flows;
     std::vector<std::vector<Item>> notes;
+    Numbering numbering;  // the {\*\pn} or {\*\pnseclvlN} being read
+    std::array<Numbering, 10> sectionLevels{};  // the outline levels' forms, by level
     size_t listTextRuns = 0;
     qsizetype listTextLength = 0;
 

@@ -13,11 +13,12 @@
 // RTF file, as a word processor writes it, into a QTextDocument: the text in the code pages the
 // file names (RtfEncoding.h), the font, colour and style tables, character and paragraph
 // formatting with line spacing and tab stops, tables as QTextTables (cell widths, borders,
-// header rows, tables inside cells), pictures at the size the file gives them, and footnotes as
-// numbered notes at the end. Destinations it does not know (and every {\* ...} group it does not
-// read) are skipped whole. It never fails: any bytes give some document, in time linear in their
-// length; groups nested too deeply are dropped rather than followed, and tables, pictures and
-// fonts have limits of their own.
+// header rows, tables inside cells), pictures at the size the file gives them, footnotes as
+// numbered notes at the end, and the numbers and bullets of old-style paragraph numbering
+// ({\*\pn ...}) where the file wrote none of its own. Destinations it does not know (and every
+// {\* ...} group it does not read) are skipped whole. It never fails: any bytes give some
+// document, in time linear in their length; groups nested too deeply are dropped rather than
+// followed, and tables, pictures and fonts have limits of their own.
 //
 // Text the file gives no font, size, weight or colour of its own is shown in the caller's default
 // font and colour, so the window decides how plain rules text looks.

@@ -3,8 +3,9 @@
 // fallback characters, formatting scoped by groups, the font and colour tables, paragraphs and
 // alignment, destinations whose text must not show, and survival on hostile bytes; and what a
 // rules file rewritten in a word processor holds: every code page a file can name, the Symbol
-// font, tables, pictures, line spacing and tab stops, styles, footnotes and fonts that are not
-// installed. The shipped Manual.rtf and the word processors' files in rtf-fixtures/ are read last.
+// font, tables, pictures, line spacing and tab stops, styles, old-style paragraph numbering,
+// footnotes and fonts that are not installed. The shipped Manual.rtf and the word processors'
+// files in rtf-fixtures/ are read last.
 
 #include "RtfReader.h"
 
@@ -210,6 +211,10 @@ private slots:
     void lineSpacingAndTabs();
     void styles_data();
     void styles();
+    void oldStyleNumbering_data();
+    void oldStyleNumbering();
+    void oldStyleNumberPlace_data();
+    void oldStyleNumberPlace();
     void footnotes();
     void fontTwins_data();
     void fontTwins();
@@ -839,6 +844,169 @@ void TestRtfReader::styles()
     const QTextBlockFormat block = blockFormatOf(*doc, word);
     QTEST(int(block.alignment() & Qt::AlignHorizontal_Mask), "align");
     QTEST(qRound(block.leftMargin()), "indent");
+}
+
+// Old-style paragraph numbering ({\*\pn ...}): writers such as AbiWord give the number only
+// there, with an empty {\listtext} or none, so the reader numbers the paragraphs itself, the
+// way the writer described; a marker the writer rendered (\listtext, \pntext) is used as it is.
+void TestRtfReader::oldStyleNumbering_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("blocks");
+
+    const QByteArray head = R"({\rtf1\ansi\ansicpg1252\deff0)"
+                            R"({\fonttbl{\f0\froman Times New Roman;}{\f1\fcharset2 Symbol;}})";
+    const QByteArray decimal = R"(\pndec\pnstart1{\pntxta .})";
+    // A paragraph numbered as AbiWord writes it, of a kind and list of its own.
+    auto item = [&](const char* text, const QByteArray& numbering = {}, int list = 1) {
+        return R"(\pard\fi-360\li720{\*\pn\pnlvlbody\ilvl0\ls)" + QByteArray::number(list) +
+               R"(\pnrnot0)" + (numbering.isEmpty() ? decimal : numbering) +
+               R"(\pnindent360\pnhang}{\listtext\tab})" + text + R"(\par)";
+    };
+    // Paragraphs numbered alike, each of one letter: a, b, c...
+    auto items = [&](const QByteArray& numbering, int count) {
+        QByteArray rtf;
+        for (char letter = 'a'; letter < 'a' + count; ++letter)
+            rtf += item(QByteArray(1, letter).constData(), numbering);
+        return rtf;
+    };
+    auto plain = [](const char* text) { return R"(\pard )" + QByteArray(text) + R"(\par)"; };
+
+    QTest::newRow("AbiWord's file")
+        << fixture("abiword-lists.rtf")
+        << u"A game in numbered lists|Before a game starts:"
+           "|1.\tChoose how many colours the pieces have.|2.\tChoose the speed the game starts at."
+           "|3.\tPress Enter, or click the picture.|While a piece falls:"
+           "|\u2022\tThe arrows move it left, right and down."
+           "|\u2022\tThe up arrow turns its colours round."
+           "|What scores:|a)\tThree of a colour in a row or a column."
+           "|b)\tA clear after cells have fallen scores too.|The levels after the third:"
+           "|iv.\tFour colours.|v.\tFive colours.|vi.\tSix colours, and the pieces fall faster."
+           "|Good luck!"_s;
+    QTest::newRow("numbers count up")
+        << head + item("One") + item("Two") + item("Three") + "}" << u"1.\tOne|2.\tTwo|3.\tThree"_s;
+    QTest::newRow("no listtext at all")
+        << head + R"(\pard{\*\pn\pnlvlbody\pndec{\pntxta .}}One\par Two\par})"
+        << u"1.\tOne|2.\tTwo"_s;
+    QTest::newRow("text before and after, capital letters")
+        << head + items(R"(\pnucltr{\pntxtb (}{\pntxta )})", 2) + "}" << u"(A)\ta|(B)\tb"_s;
+    QTest::newRow("letters past z double")
+        << head + items(R"(\pnlcltr\pnstart26{\pntxta .})", 2) + "}" << u"z.\ta|aa.\tb"_s;
+    QTest::newRow("roman numerals from a start value")
+        << head + items(R"(\pnucrm\pnstart4{\pntxta .})", 2) + "}" << u"IV.\ta|V.\tb"_s;
+    QTest::newRow("small roman numerals")
+        << head + items(R"(\pnlcrm\pnstart1994{\pntxta .})", 1) + "}" << u"mcmxciv.\ta"_s;
+    QTest::newRow("a start value in decimal")
+        << head + items(R"(\pndec\pnstart7{\pntxta .})", 2) + "}" << u"7.\ta|8.\tb"_s;
+    QTest::newRow("ordinals")
+        << head + items(R"(\pnord\pnstart11)", 4) + items(R"(\pnord\pnstart20)", 2) + "}"
+        << u"11th\ta|12th\tb|13th\tc|14th\td|20th\ta|21st\tb"_s;
+    QTest::newRow("ordinals in words")
+        << head + items(R"(\pnordt\pnstart1{\pntxta :})", 2) + "}" << u"First:\ta|Second:\tb"_s;
+    QTest::newRow("a bullet in the Symbol font")
+        << head + R"(\pard{\*\pn\pnlvlblt\pnf1\pnindent360\pnhang{\pntxtb \'b7}}One\par Two\par})"
+        << u"\u2022\tOne|\u2022\tTwo"_s;
+    QTest::newRow("a bullet in the text's font")
+        << head + R"(\pard{\*\pn\pnlvlblt\pnindent360\pnhang{\pntxtb \'96}}One\par})"
+        << u"\u2013\tOne"_s;
+
+    QTest::newRow("a listtext of the writer's wins")
+        << head + R"(\pard{\*\pn\pnlvlbody\pndec{\pntxta .}}{\listtext 7.\tab}One\par})"
+        << u"7.\tOne"_s;
+    QTest::newRow("a pntext of the writer's wins, written before the pn")
+        << head + R"(\pard{\pntext\f0 (9)\tab}{\*\pn\pnlvlbody\pndec{\pntxta .}}One\par})"
+        << u"(9)\tOne"_s;
+    QTest::newRow("a paragraph that gives its own marker still counts")
+        << head + R"(\pard{\*\pn\pnlvlbody\pndec{\pntxta .}}{\pntext 1.\tab}One\par)"
+                   R"(\pard{\*\pn\pnlvlbody\pndec{\pntxta .}}Two\par})"
+        << u"1.\tOne|2.\tTwo"_s;
+
+    // As LibreOffice does, a list goes on after a paragraph of other text; a paragraph numbered
+    // otherwise (another list, kind or start) starts a count of its own.
+    QTest::newRow("a list goes on after other text")
+        << head + item("One") + plain("Between") + item("Two") + "}"
+        << u"1.\tOne|Between|2.\tTwo"_s;
+    QTest::newRow("another list starts again")
+        << head + item("One") + item("Two") + plain("Between") + item("Again", decimal, 2) + "}"
+        << u"1.\tOne|2.\tTwo|Between|1.\tAgain"_s;
+    QTest::newRow("a new start value starts again")
+        << head + item("One") + item("Five", R"(\pndec\pnstart5{\pntxta .})") + "}"
+        << u"1.\tOne|5.\tFive"_s;
+    QTest::newRow("a list taken up again after another goes on")
+        << head + item("One") + item("a", R"(\pnlcltr\pnstart1{\pntxta )})", 2) + item("Two") + "}"
+        << u"1.\tOne|a)\ta|2.\tTwo"_s;
+    QTest::newRow("a continuing paragraph has no number and keeps the count")
+        << head + item("One") + R"(\pard\li720{\*\pn\pnlvlcont\ilvl0\ls1\pnrnot0\pndec})" +
+               "More of one\\par" + item("Two") + "}"
+        << u"1.\tOne|More of one|2.\tTwo"_s;
+    QTest::newRow("pard ends the numbering")
+        << head + R"(\pard{\*\pn\pnlvlbody\pndec{\pntxta .}}One\par\pard Plain\par})"
+        << u"1.\tOne|Plain"_s;
+    QTest::newRow("an empty numbered paragraph shows its number")
+        << head + item("") + item("Two") + "}" << u"1.\t|2.\tTwo"_s;
+
+    QTest::newRow("outline levels")
+        << head + R"(\pard{\*\pn\pnlvl1\pnucrm{\pntxta .}}Head\par)"
+                   R"(\pard{\*\pn\pnlvl2\pnucltr{\pntxta .}}Sub\par\pard body\par)"
+                   R"(\pard{\*\pn\pnlvl2\pnucltr{\pntxta .}}Sub\par)"
+                   R"(\pard{\*\pn\pnlvl1\pnucrm{\pntxta .}}Head\par)"
+                   R"(\pard{\*\pn\pnlvl2\pnucltr{\pntxta .}}Sub\par})"
+        << u"I.\tHead|A.\tSub|body|B.\tSub|II.\tHead|A.\tSub"_s;
+    QTest::newRow("outline levels in the form the section gives")
+        << head + R"({\*\pnseclvl1\pnucrm\pnstart1\pnindent720\pnhang{\pntxta .}})"
+                   R"({\*\pnseclvl2\pnlcltr\pnstart1\pnindent720\pnhang{\pntxta )}})"
+                   R"(\pard{\*\pn\pnlvl1}Head\par\pard{\*\pn\pnlvl2}Sub\par)"
+                   R"(\pard{\*\pn\pnlvl1}Head\par})"
+        << u"I.\tHead|a)\tSub|II.\tHead"_s;
+
+    QTest::newRow("letters for a huge number are digits")
+        << head + item("One", R"(\pnlcltr\pnstart999999999{\pntxta .})") + "}"
+        << u"999999999.\tOne"_s;
+}
+
+void TestRtfReader::oldStyleNumbering()
+{
+    QFETCH(QByteArray, rtf);
+    QVERIFY(!rtf.isEmpty());
+    QTEST(blocksOf(*read(rtf)), "blocks");
+}
+
+// Where the number goes: a paragraph with no indent of its own takes the one the numbering gives
+// (\pnindent), its number hanging in it with \pnhang; its own indent wins.
+void TestRtfReader::oldStyleNumberPlace_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("place");  // left margin, first line and tab stops, pixels
+
+    QTest::newRow("hanging in the numbering's indent")
+        << QByteArray(R"({\rtf1\pard{\*\pn\pnlvlbody\pndec\pnindent360\pnhang{\pntxta .}}One\par})")
+        << u"24 -24 24"_s;
+    QTest::newRow("the paragraph's own indent wins")
+        << QByteArray(R"({\rtf1\pard\fi-360\li1440)"
+                      R"({\*\pn\pnlvlbody\pndec\pnindent360\pnhang{\pntxta .}}One\par})")
+        << u"96 -24 24"_s;
+    QTest::newRow("without hanging the text starts at the indent")
+        << QByteArray(R"({\rtf1\pard{\*\pn\pnlvlbody\pndec\pnindent720{\pntxta .}}One\par})")
+        << u"0 0 48"_s;
+    QTest::newRow("a continuing paragraph lines up with the items' text")
+        << QByteArray(R"({\rtf1\pard{\*\pn\pnlvlcont\pnindent360\pnhang}More\par})")
+        << u"24 0 "_s;
+    QTest::newRow("a writer's marker keeps the paragraph as it is")
+        << QByteArray(R"({\rtf1\pard{\pntext 1.\tab})"
+                      R"({\*\pn\pnlvlbody\pndec\pnindent360\pnhang{\pntxta .}}One\par})")
+        << u"0 0 "_s;
+}
+
+void TestRtfReader::oldStyleNumberPlace()
+{
+    QFETCH(QByteArray, rtf);
+    const QTextBlockFormat format = read(rtf)->firstBlock().blockFormat();
+    QStringList stops;
+    for (const QTextOption::Tab& tab : format.tabPositions())
+        stops << QString::number(qRound(tab.position));
+    QTEST(u"%1 %2 %3"_s.arg(qRound(format.leftMargin())).arg(qRound(format.textIndent()))
+              .arg(stops.join(u' ')),
+          "place");
 }
 
 // Footnotes: a superscript number in the text, the notes numbered at the end after a short

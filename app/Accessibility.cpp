@@ -66,6 +66,8 @@ QAccessibleInterface* gameWidgetInterface(const QString& className, QObject* obj
         return new QAccessibleWidget(widget, QAccessible::Window);
     if (className == QLatin1String("TMessageForm"))
         return new AccessibleMessage(static_cast<TMessageForm*>(widget));
+    if (className == QLatin1String("Announcer"))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;
 }
 

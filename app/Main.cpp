@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "Accessibility.h"
+#include "Announcer.h"
 #include "ColourSymbols.h"
 #include "Cp1250.h"
 #include "EngineTexts.h"
@@ -23,6 +24,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -212,6 +214,11 @@ void TMainForm::setUpControls()
         page->setContextMenuPolicy(Qt::ActionsContextMenu);
     }
 
+    announcer = new Announcer(this);
+    // The game page holds the focus in a game: a screen reader says what it is.
+    ui->Intro->setAccessibleName(ui->Label3D2->text());
+    ui->Game->setAccessibleName(tr("Hra"));
+
     // The window previews every key typed into it before its focused control.
     qApp->installEventFilter(this);
 }
@@ -383,6 +390,7 @@ void TMainForm::ControlsClick()
     };
     for (const Step& step : steps) {
         ShowInfo(tr("Stiskni tlačítko pro"), tr(step.action));
+        announcer->announce(tr("Stiskni tlačítko pro") + QLatin1Char(' ') + tr(step.action));
         engine.KeySeen = false;
         // Back to this window and there to the control that had the focus, so the key reaches
         // both the key handler and that control.
@@ -398,6 +406,7 @@ void TMainForm::ControlsClick()
         settings.*step.slot = engine.LastKey;
     }
     HideInfo();
+    announcer->announce(tr("Klávesy jsou nastaveny"));
 }
 
 void TMainForm::setColourSymbols(bool on)
@@ -424,6 +433,7 @@ void TMainForm::SoundButtonClick()
     const bool on = services.soundButtonClick ? services.soundButtonClick()
                                               : (settings.SoundOn = !settings.SoundOn);
     ui->SoundButton->setChecked(on);
+    announcer->announce(on ? tr("Hudba zapnuta") : tr("Hudba vypnuta"));
 }
 
 bool TMainForm::KeyboardCommand(const QKeyEvent& key, int code, QWidget* focus)
@@ -514,8 +524,16 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     const int key = keyEvent->key();
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
-        return false;  // focus navigation
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        // Focus navigation, a group of radio buttons at a time: into a group it lands on the
+        // checked button, out of one it leaves the group (the arrows move inside it).
+        const bool back = key == Qt::Key_Backtab || keyEvent->modifiers().testFlag(Qt::ShiftModifier);
+        if (QWidget* next = nextTabStop(target, back)) {
+            next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            return true;
+        }
+        return false;
+    }
     const int code = KeyMap::virtualKey(*keyEvent);
     // The picture buttons and the music switch take the focus for the keyboard's sake only: while
     // the message box is up (the key set-up above all) a key typed there is recorded and nothing
@@ -545,6 +563,40 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         return true;
     forwardCharacter(*keyEvent, code, focus);
     return true;
+}
+
+namespace {
+
+// The radio buttons that exclude one another with this one: its siblings.
+QList<QRadioButton*> radioGroupOf(QWidget* widget)
+{
+    auto* radio = qobject_cast<QRadioButton*>(widget);
+    if (!radio || !radio->autoExclusive() || !radio->parentWidget())
+        return {};
+    return radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
+
+QWidget* TMainForm::nextTabStop(QWidget* from, bool back) const
+{
+    const QList<QRadioButton*> leaving = radioGroupOf(from);
+    QWidget* widget = from;
+    for (int steps = 0; steps < 500; ++steps) {
+        widget = back ? widget->previousInFocusChain() : widget->nextInFocusChain();
+        if (!widget || widget == from)
+            return nullptr;
+        const bool stop = widget->window() == this && widget->isVisible() && widget->isEnabled() &&
+                          (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() &&
+                          WindowPlacement::windowOf(widget) == this;
+        if (!stop || leaving.contains(widget))
+            continue;
+        for (QRadioButton* item : radioGroupOf(widget))
+            if (item->isChecked() && item->isEnabled())
+                return item;
+        return widget;
+    }
+    return nullptr;
 }
 
 bool TMainForm::isAddedFocusStop(const QWidget* widget) const
@@ -662,6 +714,14 @@ int TMainForm::previewHeight() const
 void TMainForm::fillPreview(unsigned color)
 {
     ui->PreviewBox->fill(rgb(color));
+    // The preview is drawn afresh for each new piece, after the last one's landing and
+    // everything it cleared: one word for all the points that landing scored.
+    if (clearedSinceLastPiece && gamePageShown()) {
+        announcer->announce(tr("Plus %1, skóre %2").arg(engine.FScore - scoreAtLastPiece)
+                                .arg(engine.FScore));
+    }
+    clearedSinceLastPiece = false;
+    scoreAtLastPiece = engine.FScore;
 }
 
 void TMainForm::paintPreviewSquare(int left, int top, int size, unsigned outline, unsigned fill)
@@ -725,8 +785,13 @@ void TMainForm::showCounter(Counter which, int value)
     TLabel3D* label = which == Counter::Score  ? ui->ScoreLabel
                       : which == Counter::Lives ? ui->LivesLabel
                                                 : ui->RoundLabel;
+    const bool changed = label->text() != QString::number(value);
     label->setText(QString::number(value));
     nameCounter(label);
+    // A new round or a life won or lost is news once; the score is told per landing instead
+    // (it changes on every tick of a fast drop).
+    if (changed && which != Counter::Score && gamePageShown() && engine.CurrentShape >= 0)
+        announcer->announce(label->accessibleName());
 }
 
 void TMainForm::nameCounter(TLabel3D* counter)
@@ -760,6 +825,12 @@ void TMainForm::closeMainWindow()
 
 void TMainForm::playTune(int n)
 {
+    if (n == 1 || n == 2)  // a run cleared
+        clearedSinceLastPiece = true;
+    if (n == 6) {  // a game starts
+        clearedSinceLastPiece = false;
+        scoreAtLastPiece = 0;
+    }
     if (services.playTune)
         services.playTune(n);
 }
@@ -767,6 +838,8 @@ void TMainForm::playTune(int n)
 std::string TMainForm::inputString(const std::string& caption, const std::string& prompt,
                                    const std::string& initial)
 {
+    // The record's dialog comes without the game-over message: its score is told first.
+    announcer->announce(engineText("Konec hry, skóre: ") + ui->ScoreLabel->text());
     return InputString(engineText(caption), engineText(prompt), fromUtf8(initial)).toStdString();
 }
 
@@ -801,6 +874,8 @@ std::string TMainForm::storedName(const std::string& name) const
 void TMainForm::recordMade()
 {
     saveSettingsNow();
+    announcer->announce(engineText("Rekord: ") + fromUtf8(settings.BestName) + QStringLiteral(", ") +
+                        QString::number(settings.BestScore));
 }
 
 bool TMainForm::ending() const

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class Announcer;
 class QAction;
 class QKeyEvent;
 class QRadioButton;
@@ -129,6 +130,9 @@ private:
     // The focus stops the keyboard needs beyond the settings: the two pictures and the music
     // switch.
     bool isAddedFocusStop(const QWidget* widget) const;
+    // Where Tab (or Shift+Tab) moves the focus from a control of this window: the next stop,
+    // with a group of radio buttons as one stop standing for its checked button.
+    QWidget* nextTabStop(QWidget* from, bool back) const;
     // Gives the focused control of the settings page the character a consumed key types.
     void forwardCharacter(const QKeyEvent& key, int code, QWidget* focus);
     void nameCounter(TLabel3D* counter);
@@ -149,6 +153,10 @@ private:
     bool endRequested = false;
     bool forwardingText = false;
     bool symbolsShown = false;
+    Announcer* announcer = nullptr;
+    // What a landing scored, told when the next piece appears.
+    bool clearedSinceLastPiece = false;
+    int scoreAtLastPiece = 0;
     QAction* colourSymbolsItem = nullptr;
     EventWait keyWait;
     std::optional<Settings> lastSaved;

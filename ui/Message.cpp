@@ -109,9 +109,13 @@ void TMessageForm::setLines(const QString& upper, const QString& lower)
 QString TMessageForm::spokenText() const
 {
     QStringList lines;
-    for (const QString& line : {upperLine(), lowerLine()})
+    for (QString line : {upperLine(), lowerLine()}) {
+        // The dots between the record's holder and score are a pause, not words to read.
+        line.replace(QStringLiteral(" ... "), QStringLiteral(", "));
+        line.replace(QStringLiteral(": , "), QStringLiteral(": "));  // a record without holder
         if (!line.isEmpty())
             lines << line;
+    }
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -4,6 +4,7 @@
 // and the shutdown that saves the settings. Run at normal density and at QT_SCALE_FACTOR=1.5
 // and 2, where the well must still be painted pixel for pixel. The settings page without a mouse
 // (Tab, Space, Alt+O, Alt+H) and what a screen reader is told.
+#include "Announcer.h"
 #include "Label3D.h"
 #include "Main.h"
 #include "Message.h"
@@ -148,8 +149,10 @@ private slots:
     void keySetUpAndMusicWithoutAMouse();
     void keyCommandsBelongToTheSettingsPage();
     void focusFrameOnlyWhenTheKeyboardBringsTheFocus();
+    void tabGoesFromGroupToGroupOnTheCheckedButton();
     void screenReaderIsToldWhatTheControlsAre();
     void screenReaderReadsCountersAndMessages();
+    void screenReaderHearsWhatTheFocusDoesNotShow();
     void gameOverLineKeepsTheScoreInSight_data();
     void gameOverLineKeepsTheScoreInSight();
     void recordNameIsKeptAsTheFileKeepsIt();
@@ -805,6 +808,42 @@ void TestMainWindow::keyCommandsBelongToTheSettingsPage()
     QVERIFY(!rig.settings.SoundOn);
 }
 
+void TestMainWindow::tabGoesFromGroupToGroupOnTheCheckedButton()
+{
+    // A group of radio buttons is one Tab stop, entered on its checked button whichever way Tab
+    // goes; the arrows move inside it.
+    Rig rig;
+    rig.ui().RadioGroup1Item2->setChecked(true);  // 15 columns
+    rig.ui().RadioGroup2Item1->setChecked(true);  // 5 colours
+    rig.ui().RadioButton1->setChecked(true);
+    rig.ui().SpinEdit1->setFocus();
+    const auto name = [] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->objectName() : QString();
+    };
+    QStringList forward;
+    for (int i = 0; i < 8; ++i) {
+        rig.press(Qt::Key_Tab);
+        forward << name();
+    }
+    QCOMPARE(forward.join(QLatin1Char(' ')),
+             QStringLiteral("SoundButton ZLBImage7 ZLBImage3 RadioGroup1Item2 RadioGroup2Item1 "
+                            "RadioButton1 CheckBox1 SpinEdit1"));
+    QStringList backward;
+    for (int i = 0; i < 8; ++i) {
+        rig.press(Qt::Key_Backtab, Qt::ShiftModifier);
+        backward << name();
+    }
+    QCOMPARE(backward.join(QLatin1Char(' ')),
+             QStringLiteral("CheckBox1 RadioButton1 RadioGroup2Item1 RadioGroup1Item2 ZLBImage3 "
+                            "ZLBImage7 SoundButton SpinEdit1"));
+    // Inside a group the arrows still move and choose.
+    rig.ui().RadioGroup1Item2->setFocus();
+    rig.press(Qt::Key_Right);
+    QCOMPARE(name(), QStringLiteral("RadioGroup1Item3"));
+    QVERIFY(rig.ui().RadioGroup1Item3->isChecked());
+}
+
 void TestMainWindow::focusFrameOnlyWhenTheKeyboardBringsTheFocus()
 {
     Rig rig;
@@ -917,10 +956,72 @@ void TestMainWindow::screenReaderReadsCountersAndMessages()
     rig.onDelay = [&](int) { read << accessibleName(MessageForm); };
     rig.game().EndGame();
     rig.window->close();
-    QCOMPARE(read, (QStringList{QStringLiteral("Konec hry, skóre: 120\nRekord:  ... 0"),
+    // The dots between holder and score are a pause for the ear; a record without holder has none.
+    QCOMPARE(read, (QStringList{QStringLiteral("Konec hry, skóre: 120\nRekord: 0"),
                                 QStringLiteral("Těšilo mne,\npříště zase nashledanou")}));
     // Hidden, the box keeps its lines and its name, as the labels keep their texts.
     QCOMPARE(accessibleName(MessageForm), read.last());
+}
+
+void TestMainWindow::screenReaderHearsWhatTheFocusDoesNotShow()
+{
+    // The news a screen reader must speak while the keyboard focus stays where the game keeps
+    // it. (That each goes out as a notification a screen reader speaks is shown with Orca over
+    // AT-SPI, orca-speech.sh: offscreen, Qt tells no one.)
+    Rig rig;
+    QStringList heard;
+    auto* announcer = rig.window->findChild<Announcer*>();
+    QVERIFY(announcer);
+    connect(announcer, &Announcer::announced, [&](const QString& text) { heard << text; });
+    const auto take = [&] {
+        const QStringList taken = heard;
+        heard.clear();
+        return taken;
+    };
+
+    rig.press(Qt::Key_H, Qt::AltModifier);
+    rig.press(Qt::Key_H, Qt::AltModifier);
+    QCOMPARE(take(), (QStringList{"Hudba vypnuta", "Hudba zapnuta"}));
+
+    {
+        Typist typist(rig, {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D, Qt::Key_E});
+        rig.window->ControlsClick();
+    }
+    QStringList setUp;
+    for (const QString& prompt : kPrompts)
+        setUp << QStringLiteral("Stiskni tlačítko pro ") + prompt;
+    setUp << QStringLiteral("Klávesy jsou nastaveny");
+    QCOMPARE(take(), setUp);
+
+    // A game: the page the focus is on says so.
+    rig.press(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(rig.ui().Game));
+    QCOMPARE(accessibleName(rig.ui().Game), QStringLiteral("Hra"));
+    take();
+    // A landing without a clear says nothing, however many points the fast drop brought; one
+    // with clears says all it scored once, as the next piece appears.
+    rig.game().AddScore(14);
+    rig.game().DrawPreview();
+    QCOMPARE(take(), QStringList());
+    rig.game().AddScore(2);
+    rig.window->playTune(1);
+    rig.game().AddScore(30);
+    rig.window->playTune(2);
+    rig.game().AddScore(60);
+    QCOMPARE(take(), QStringList());
+    rig.game().DrawPreview();
+    QCOMPARE(take(), QStringList{"Plus 92, skóre 106"});
+    rig.game().AddRound(1);
+    QCOMPARE(take(), QStringList{"Kolo: 1"});
+
+    // The record: the score before the name dialog, the holder after it.
+    QTimer::singleShot(100, [] {
+        QWidget* field = QApplication::focusWidget();
+        QTest::keyClicks(field, QStringLiteral("Eva"));
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    rig.game().EndGame();
+    QCOMPARE(take(), (QStringList{"Konec hry, skóre: 106", "Rekord: Eva, 106"}));
 }
 
 void TestMainWindow::gameOverLineKeepsTheScoreInSight_data()

@@ -202,6 +202,26 @@
         <translation>Colour symbols</translation>
     </message>
     <message>
+        <source>Hra</source>
+        <translation>Game</translation>
+    </message>
+    <message>
+        <source>Klávesy jsou nastaveny</source>
+        <translation>The keys are set</translation>
+    </message>
+    <message>
+        <source>Hudba zapnuta</source>
+        <translation>Music on</translation>
+    </message>
+    <message>
+        <source>Hudba vypnuta</source>
+        <translation>Music off</translation>
+    </message>
+    <message>
+        <source>Plus %1, skóre %2</source>
+        <translation>Plus %1, score %2</translation>
+    </message>
+    <message>
         <source>Nastavení kláves pro ovládání kostky (Alt+O)</source>
         <translation>Sets the keys that steer the piece (Alt+O)</translation>
     </message>

@@ -58,6 +58,8 @@ TRulesForm::TRulesForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Text, kTextColor);
     ui->RichEdit1->setPalette(palette);
+    // Read-only, but with a caret the arrows move: a screen reader reads the rules line by line.
+    ui->RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
     ui->BitBtn1->setFont(rulesFont(12));
     ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTextBlock>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,11 +69,37 @@ private slots:
     void showRulesWithoutFile();
     void showRulesShowsTheManual();
     void okButtonCloses();
+    void arrowsMoveACaretThroughTheRules();
     void manualKeepsNumbersWhole_data();
     void manualKeepsNumbersWhole();
     void layoutFollowsSize_data();
     void layoutFollowsSize();
 };
+
+void TestRulesForm::arrowsMoveACaretThroughTheRules()
+{
+    // The text cannot be changed, but Down and Up move a caret from line to line (which a screen
+    // reader follows, reading each line), and the keys change nothing.
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, u"rules.rtf"_s,
+                                   R"({\rtf1\ansi Prvn\'ed\par Druh\'fd\par T\'f8et\'ed\par})");
+    TRulesForm form;
+    form.loadFile(path);
+    form.show();
+    QTextEdit* text = textView(form);
+    text->setFocus();
+    QVERIFY(text->isReadOnly());
+    QCOMPARE(text->textCursor().blockNumber(), 0);
+    QTest::keyClick(text, Qt::Key_Down);
+    QCOMPARE(text->textCursor().blockNumber(), 1);
+    QCOMPARE(text->textCursor().block().text(), u"Druhý"_s);
+    QTest::keyClick(text, Qt::Key_Down);
+    QTest::keyClick(text, Qt::Key_Up);
+    QCOMPARE(text->textCursor().blockNumber(), 1);
+    QTest::keyClicks(text, u"x"_s);
+    QTest::keyClick(text, Qt::Key_Delete);
+    QCOMPARE(text->toPlainText(), u"První\nDruhý\nTřetí"_s);
+}
 
 void TestRulesForm::loadsRtf()
 {

@@ -556,6 +556,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     const bool onSettingsPage = !gamePageShown();
     if (!FormKeyDown(code))
         return false;
+    if (!onSettingsPage && code == kNextPieceKey && !keyEvent->isAutoRepeat() &&
+        !isControlKey(code)) {
+        // A blind player asks what comes next.
+        announcer->announce(nextPieceText());
+        return true;
+    }
     QWidget* focus = QApplication::focusWidget();
     if (!onSettingsPage || !focus || WindowPlacement::windowOf(focus) != this)
         return true;
@@ -597,6 +603,32 @@ QWidget* TMainForm::nextTabStop(QWidget* from, bool back) const
         return widget;
     }
     return nullptr;
+}
+
+bool TMainForm::isControlKey(int code) const
+{
+    for (const int key : {settings.KeyLeft, settings.KeyRight, settings.KeyColorCycle,
+                          settings.KeyDrop, settings.KeyRotate})
+        if (key == code)
+            return true;
+    return false;
+}
+
+QString TMainForm::nextPieceText() const
+{
+    static const char* const names[ColourSymbols::Count] = {
+        QT_TR_NOOP("žlutá"), QT_TR_NOOP("tyrkysová"), QT_TR_NOOP("červená"), QT_TR_NOOP("fialová"),
+        QT_TR_NOOP("bílá"),  QT_TR_NOOP("zelená"),    QT_TR_NOOP("růžová"),  QT_TR_NOOP("modrá"),
+        QT_TR_NOOP("černá"), QT_TR_NOOP("šedá")};
+    // The cells in reading order: a classic piece from the top down.
+    QStringList colours;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column) {
+            const int colour = engine.NextPiece[column * 4 + row];
+            if (colour >= 0 && colour < ColourSymbols::Count)
+                colours << tr(names[colour]);
+        }
+    return tr("Další kostka: %1").arg(colours.join(QStringLiteral(", ")));
 }
 
 bool TMainForm::isAddedFocusStop(const QWidget* widget) const

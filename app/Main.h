@@ -130,6 +130,11 @@ private:
     // The focus stops the keyboard needs beyond the settings: the two pictures and the music
     // switch.
     bool isAddedFocusStop(const QWidget* widget) const;
+    // Whether a key is one of the five the pieces are steered with.
+    bool isControlKey(int code) const;
+    // The next piece's colours, as a screen reader tells them (F2 in a game, unless F2 steers).
+    QString nextPieceText() const;
+    static constexpr int kNextPieceKey = 0x71;  // VK_F2
     // Where Tab (or Shift+Tab) moves the focus from a control of this window: the next stop,
     // with a group of radio buttons as one stop standing for its checked button.
     QWidget* nextTabStop(QWidget* from, bool back) const;

@@ -222,6 +222,50 @@
         <translation>Plus %1, score %2</translation>
     </message>
     <message>
+        <source>Další kostka: %1</source>
+        <translation>Next piece: %1</translation>
+    </message>
+    <message>
+        <source>žlutá</source>
+        <translation>yellow</translation>
+    </message>
+    <message>
+        <source>tyrkysová</source>
+        <translation>aqua</translation>
+    </message>
+    <message>
+        <source>červená</source>
+        <translation>red</translation>
+    </message>
+    <message>
+        <source>fialová</source>
+        <translation>purple</translation>
+    </message>
+    <message>
+        <source>bílá</source>
+        <translation>white</translation>
+    </message>
+    <message>
+        <source>zelená</source>
+        <translation>green</translation>
+    </message>
+    <message>
+        <source>růžová</source>
+        <translation>pink</translation>
+    </message>
+    <message>
+        <source>modrá</source>
+        <translation>blue</translation>
+    </message>
+    <message>
+        <source>černá</source>
+        <translation>black</translation>
+    </message>
+    <message>
+        <source>šedá</source>
+        <translation>grey</translation>
+    </message>
+    <message>
         <source>Nastavení kláves pro ovládání kostky (Alt+O)</source>
         <translation>Sets the keys that steer the piece (Alt+O)</translation>
     </message>

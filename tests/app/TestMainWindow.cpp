@@ -1013,6 +1013,15 @@ void TestMainWindow::screenReaderHearsWhatTheFocusDoesNotShow()
     QCOMPARE(take(), QStringList{"Plus 92, skóre 106"});
     rig.game().AddRound(1);
     QCOMPARE(take(), QStringList{"Kolo: 1"});
+    // F2 asks for the next piece's colours, from the top down, and changes nothing else.
+    rig.game().NextPiece.fill(-1);
+    rig.game().NextPiece[0] = 2;
+    rig.game().NextPiece[1] = 7;
+    rig.game().NextPiece[2] = 0;
+    const int x = rig.game().PieceX;
+    rig.press(Qt::Key_F2);
+    QCOMPARE(take(), QStringList{"Další kostka: červená, modrá, žlutá"});
+    QCOMPARE(rig.game().PieceX, x);
 
     // The record: the score before the name dialog, the holder after it.
     QTimer::singleShot(100, [] {

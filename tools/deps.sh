@@ -3,6 +3,9 @@
 # Runs apt-get itself as root, through sudo when it may, and otherwise only says what is missing.
 #   tools/deps.sh          what play and test need (test also builds with clang for fuzzing)
 #   tools/deps.sh bench    the same (tools/bench.sh asks for it by that name)
+#
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 set -euo pipefail
 
 # Every package whose headers, libraries or programs the build, the tests or the benchmarks use is
@@ -20,7 +23,7 @@ packages=(
   libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick time weston openbox
   dbus dbus-x11 at-spi2-core python3 python3-gi python3-pyatspi
-  desktop-file-utils appstream dpkg-dev fakeroot file
+  desktop-file-utils appstream dpkg-dev fakeroot file reuse man-db
   pulseaudio pulseaudio-utils
   clang
 )

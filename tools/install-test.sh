@@ -5,10 +5,10 @@
 #   tools/install-test.sh --deb [BUILD]  builds the Debian package in BUILD, installs it with apt,
 #                                        runs the same starts, and removes it again (as root)
 #
-# Checks: the install layout (the executable and every file of the run folder in lib/glimmet, the
-# launcher bin/glimmet, the icons, the menu entry and the AppStream metadata, the last two clean
-# under desktop-file-validate and appstreamcli); then, under an Xvfb of its own, as an ordinary
-# user with a home of its own (nobody when run as root):
+# Checks: the install layout (the executable and every file of the run folder in
+# lib/games/glimmet, the launcher games/glimmet, the icons, the menu entry and the AppStream
+# metadata, the last two clean under desktop-file-validate and appstreamcli); then, under an Xvfb
+# of its own, as an ordinary user with a home of its own (nobody when run as root):
 #   1. a first start through the launcher shows the rules; closed with Escape, it leaves the
 #      59-byte first-run record in ~/.local/share/Glimmet/Glimmet.ini and nothing in the install;
 #      on an English desktop (LANGUAGE=en) it shows the English rules and leaves the same bytes;
@@ -17,6 +17,9 @@
 #   3. (temporary prefix only) with the install folder made writable for the player, the game
 #      keeps its file beside the executable, though a player's file exists, and leaves that alone.
 # Exit 0 when all hold, 1 on a failure, 77 when a tool it needs is missing.
+#
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 set -euo pipefail
 
 # shellcheck source=own-xvfb.sh
@@ -94,16 +97,16 @@ else
   prefix=$work/prefix
   cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake --install"
 fi
-lib=$prefix/lib/glimmet
+lib=$prefix/lib/games/glimmet
 share=$prefix/share
 
 step "layout"
-[[ -L $prefix/bin/glimmet ]] || fail "bin/glimmet is not a link"
-[[ $(readlink -f "$prefix/bin/glimmet") == "$(readlink -f "$lib/glimmet")" ]] \
-  || fail "bin/glimmet does not lead to lib/glimmet/glimmet"
+[[ -L $prefix/games/glimmet ]] || fail "games/glimmet is not a link"
+[[ $(readlink -f "$prefix/games/glimmet") == "$(readlink -f "$lib/glimmet")" ]] \
+  || fail "games/glimmet does not lead to lib/games/glimmet/glimmet"
 expected_files=$(cd "$build/run" && ls -A | grep -vx 'Glimmet.ini' | sort)
 [[ $(ls -A "$lib" | sort) == "$expected_files" ]] \
-  || fail "lib/glimmet holds $(ls -A "$lib" | xargs), not the run folder's $(echo $expected_files)"
+  || fail "lib/games/glimmet holds $(ls -A "$lib" | xargs), not the run folder's $(echo $expected_files)"
 for size in 16 32 48 64 128 256; do
   icon=$share/icons/hicolor/${size}x${size}/apps/glimmet.png
   file -b "$icon" | grep -q "PNG image data, $size x $size" || fail "icon $icon"
@@ -153,7 +156,7 @@ export DISPLAY=:$n
 
 # Any arguments are further variables of the player's environment.
 start_game() {
-  "${as_player[@]}" env -i PATH="$prefix/bin:/usr/bin:/bin" HOME="$home" DISPLAY="$DISPLAY" \
+  "${as_player[@]}" env -i PATH="$prefix/games:/usr/bin:/bin" HOME="$home" DISPLAY="$DISPLAY" \
     XDG_RUNTIME_DIR="$runtime" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$@" \
     glimmet >>"$work/game.log" 2>&1 &
   game=$!
@@ -256,7 +259,7 @@ if (( deb )); then
   installed_package=0
   ! dpkg-query -W -f='${Status}' glimmet 2>/dev/null | grep -q "ok installed" \
     || fail "still installed"
-  for gone in /usr/bin/glimmet /usr/lib/glimmet "$desktop" "$metainfo" \
+  for gone in /usr/games/glimmet /usr/lib/games/glimmet "$desktop" "$metainfo" \
               /usr/share/icons/hicolor/48x48/apps/glimmet.png; do
     [[ ! -e $gone && ! -L $gone ]] || fail "$gone left after the removal"
   done

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The program entry: the application, the main window and the message overlay, the music and
 // the settings file wired together, and a normal close when the desktop ends the program.
 #include "Application.h"

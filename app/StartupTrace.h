@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #pragma once
 
 // A timeline of the program's start, for finding where the time to the first frame goes. Off

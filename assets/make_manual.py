@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Writes the rules shown by the game from their texts beside this script: Manual.rtf (Czech)
 from Manual.txt and Manual.en.rtf (English) from Manual.en.txt.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The game as a player meets it, measured from outside on an X display (Xvfb): how long the
 // window takes to appear complete, how much memory it holds, and how much processor time it
 // uses while it waits. Beside it runs the floor, a bare Qt window (a QLabel in a QWidget) built

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // How long the rules take without a window: the landing sequence over a whole board, and the
 // steering keys. The engine runs on a host that draws nothing, so the figures are the rules'
 // own cost.

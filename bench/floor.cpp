@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The floor the game's start-up and memory are measured against: the barest Qt Widgets window,
 // a QLabel in a QWidget of the game's size, built with the same compiler, flags and Qt.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // How soon a key press shows: the real main window (TMainForm) with a game of 20 columns on the
 // offscreen platform, the game timer stopped so that only keys move the piece. Each sample is one
 // key press (keypad 4 or 6, alternately) delivered to the focused control as the player types it,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Each picture file of the run folder, loaded as the game loads it (inflate in requests of
 // 32768 bytes with the event pump between them, the bitmap's size checks, decoding to a QImage),
 // against zlib's own one-shot inflate of the same file into a new buffer of the right size. Both

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The long soak: the test suite's headless player (tests/game/Soak.h) over all widths, colour
 // counts and piece sets, every landing checked, for as many landings as asked.
 //

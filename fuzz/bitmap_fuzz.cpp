@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Feeds arbitrary bytes to the bitmap decoder, as a ".bmp" picture file or as what a ".zcb" file
 // inflated to: the header checks that refuse pixel data shorter than the headers promise, then
 // the decoder (the game's own for plain 24-bit bitmaps, Qt's reader for the rest). Whatever the

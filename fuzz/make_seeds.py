@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/: small files of the
 kinds the tests make (settings records whole, cut and damaged; bitmaps of every depth and header
 the decoder reads, whole and cut short; the same compressed at several zlib levels; tunes; rich

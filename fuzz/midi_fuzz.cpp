@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Feeds arbitrary bytes to the music player as a tune file: the player's open reads the file and
 // checks that it is a standard MIDI file, and a file that passes goes on to FluidSynth's MIDI
 // file player, which reads its tracks and events when the piece starts. Here that player is

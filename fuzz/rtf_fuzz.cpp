@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Feeds arbitrary bytes to the rules reader. Built with clang's -fsanitize=fuzzer,address,undefined;
 // the reader needs a QGuiApplication for its fonts, made once on the offscreen platform.
 

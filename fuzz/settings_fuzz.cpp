@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Feeds arbitrary bytes to the reader of the settings and record file, as if they were the
 // contents of Glimmet.ini, and checks that what was read saves as a complete record that reads
 // back to itself: a damaged file must never turn into a save that changes on every start.

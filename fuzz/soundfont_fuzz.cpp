@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Feeds arbitrary bytes to the reader of the keys a SoundFont has samples for, as a whole
 // SoundFont file (the walk over its lists to the preset data, then the preset data) and as the
 // preset data alone. The music player reads the game's own SoundFont this way; checked besides

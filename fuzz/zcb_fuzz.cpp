@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Feeds arbitrary bytes to the picture loader as the contents of a ".zcb" file: zlib's inflate
 // in requests of 32768 bytes, then the checks of the bitmap's sizes, then the bitmap decoder.
 // The loader may refuse the bytes only with the messages the player sees; anything else (a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The module the game loads at its first rendered tune: a PcmOutput to a PulseAudio server (or
 // PipeWire's PulseAudio service). The sound server asks for data when its buffer runs low; the
 // samples are read from the file for each request, so only a fraction of a second of the tune is

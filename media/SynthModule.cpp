@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The synthesizer module the game loads at its first tune (see LazyMidiPlayer).
 #include "FluidSynthPlayer.h"
 #include "LazyMidiPlayer.h"

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The music cues, and the synthesizer that plays them. The game itself links only the cues and
 # loads the synthesizer as a module at its first tune; tests, benchmarks and fuzzers link the
 # synthesizer directly.

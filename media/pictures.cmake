@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The picture control and the loader of the game's compressed picture files.
 add_library(glimmet_pictures STATIC
     ${CMAKE_CURRENT_LIST_DIR}/ZLBImage.cpp

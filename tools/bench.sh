@@ -29,6 +29,9 @@
 # The game runs from a copy of the run folder with its own settings file, on a display of its
 # own (the first free one from :150, or the one --display names); only processes this script
 # started are ended. GLIMMET_JOBS limits the build's parallel jobs.
+#
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

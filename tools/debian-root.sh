@@ -21,6 +21,9 @@
 #
 # GLIMMET_ROOT_WORK=DIR keeps the copy in DIR instead, with its installed packages and its build
 # folders, and takes it up again on the next run: for working on a failure by hand.
+#
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD

@@ -12,6 +12,9 @@
 # game's own pictures, tunes and rules text join them from build/run/ when a build is there.
 # A failing input is written to build-fuzz/findings/<target>/; keep it as a regression by
 # copying it to fuzz/regressions/<target>/ once the reader is fixed.
+#
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

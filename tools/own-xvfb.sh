@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Sourced by the scripts that need an X server of their own (tests, benchmarks).
 #
 #   own_xvfb FIRST LAST LOG [SCREEN]

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds the game and starts it from its run folder.
+#
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots from the real window under Xvfb: the settings page and a game
 # in progress. Runs the game from a copy of the run folder, so no settings file is touched.
+#
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 set -euo pipefail
 cd "$(dirname "$0")/.."
 run=${1:-build/run}

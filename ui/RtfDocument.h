@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #pragma once
 
 // What the RTF reader makes of a file before it becomes a QTextDocument: paragraphs as runs of

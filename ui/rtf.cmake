@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The rich-text reader (no widgets) and the rules window built on it.
 add_library(glimmet_rtf STATIC RtfReader.cpp RtfReader.h RtfDocument.cpp RtfDocument.h
             RtfEncoding.cpp RtfEncoding.h)

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The shadowed label, the message box with the timed wait, the name dialog, and where the game's
 # small windows appear.
 if(NOT TARGET glimmet_ui)

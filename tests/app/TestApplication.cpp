@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The application object: an exception that ends the handling of an event is shown in a modal
 // box titled "Glimmet" with an error icon and OK, and the event loop goes on; every window gets
 // the game's icon, drawn at six sizes.

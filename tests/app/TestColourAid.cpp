@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The colour-vision aid in the main window: the "Symboly barev" item of the pages' context menu
 // turns the colour symbols on and off, at once and in a paused game too, without touching the
 // game; with it off the well is painted exactly as without the aid. The choice is kept in the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The colour symbols as they are drawn: ten shapes that a player tells apart without their
 // colours, each inside its cell's 13 x 13 inside and clear of the outline, inked to stand out
 // against its cell, and drawn at the screen's own pixels (CTest runs this at QT_SCALE_FACTOR 1

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Every physical key keeps one virtual-key code, whatever the layout, the modifiers held and the
 // Num Lock state, and under X11 and Wayland alike. The keymaps are xkbcommon's own (the ones the
 // desktops use); each key press is made as the platform delivers it: the key's xkb code as the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The translation from Qt keys to the virtual-key codes the settings file stores. The default
 // controls are keypad keys, so they must keep their codes whatever the Num Lock state: with Num
 // Lock off the keypad arrives as navigation keys carrying the keypad modifier.

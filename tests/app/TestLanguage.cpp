@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The game in the desktop's language, as the program starts it: the translators installed from
 // the run folder for the language of the environment (run by CTest with LANGUAGE, LC_ALL and LANG
 // set several ways; GLIMMET_EXPECTED_LANGUAGE says which language that must give). Every text of

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The main window driven as a player drives it, offscreen: the settings binding in both
 // directions, Enter starting a game in the chosen width, the painted cells and the preview,
 // pause by losing the activation and resume by a key, Escape ending a game, the key preview

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The real game as a native Wayland client, in a real compositor: weston with its X11 back-end,
 // nested in a private Xvfb, so that screenshots of weston's output show what the player sees and
 // xdotool's keys and clicks reach the game through the compositor. The compositor's keyboard

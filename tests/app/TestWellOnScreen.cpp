@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // What the window really shows of the well while a game is played, at every screen density the
 // suite runs it at (CTest runs this file at 1, 1.25, 1.5, 1.75 and 2 through QT_SCALE_FACTOR).
 // Each move paints only the cells it changes, so a cell that does not reach every device pixel

@@ -8,6 +8,9 @@
 # RUN_DIR is the game's run folder (copied, so the game writes its settings into the copy); LOG,
 # when given, receives what the check printed. Exit 0 when every check passes, 1 on a failure, 77
 # when Xvfb, xdotool, D-Bus, the AT-SPI bus or pyatspi is missing (tools/deps.sh installs them).
+#
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 set -euo pipefail
 
 run_dir=$1

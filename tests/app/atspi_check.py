@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 """The game as a screen reader sees it, over AT-SPI.
 
 Run inside a private D-Bus session under an X server of its own (accessibility-atspi.sh does

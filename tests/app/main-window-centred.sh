@@ -9,6 +9,9 @@
 #   tests/app/main-window-centred.sh BUILD
 #
 # Exit 0 when all hold, 1 on a failure, 77 when openbox or one of the X tools is missing.
+#
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 set -euo pipefail
 build=$(cd "$1" && pwd)
 # shellcheck source=../../tools/own-xvfb.sh

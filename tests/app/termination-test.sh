@@ -8,6 +8,9 @@
 #      first one was still doing (the farewell).
 #
 #   tests/app/termination-test.sh BUILD
+#
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)

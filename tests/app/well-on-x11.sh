@@ -6,6 +6,9 @@
 #   tests/app/well-on-x11.sh TEST_BINARY SCALE...
 #
 # Exit 0 when every run passes, 1 on a failure, 77 when Xvfb is missing.
+#
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 set -euo pipefail
 
 binary=$1

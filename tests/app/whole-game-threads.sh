@@ -9,6 +9,9 @@
 #   tests/app/whole-game-threads.sh BUILD
 #
 # Exit 0 when both runs are clean, 1 on a failure, 77 when Xvfb, xdotool or pulseaudio is missing.
+#
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 set -euo pipefail
 build=$(cd "$1" && pwd)
 # shellcheck source=../../tools/own-xvfb.sh

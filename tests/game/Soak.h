@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #pragma once
 
 // A headless player for long runs of the engine: it plays game after game on a host that keeps

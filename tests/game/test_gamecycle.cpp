@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The game cycle: the game start, the fall tick and the landing, the fast drop and its points,
 // pausing (by the button and by losing the activation) and resuming, and ticks that never nest
 // even when a box opened inside a tick lets another one arrive.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The end of a game: the game-over message with the record line cut by characters (not bytes)
 // and its name shortened where the line is too narrow for it, the new-record path that insists
 // on a name and keeps its first 20 characters as the record file keeps them, and an end button

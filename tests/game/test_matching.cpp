@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Matching, gravity and score: which runs are found and in what order, how far each run is
 // cleared, how the columns close up, the bonus for an emptied well, and the speed and colour
 // steps that only exact score totals give.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The play field: painting and storing cells, making and placing pieces, the collision tests,
 // the one-step moves, the quarter turn and the preview. The board is the picture, so most cases
 // check both what the board holds and what the field shows.

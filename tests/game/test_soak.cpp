@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Many games played through the engine by a headless player with random keys, every landing
 // checked (see Soak.h): one row per width and piece set, all colour counts within each. The
 // benchmark runs the same player for far longer (tools/bench.sh --soak).

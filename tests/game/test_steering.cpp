@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The keys: Enter and Escape on the settings page, the five control keys on the game page, the
 // overlay that lets keys pass untouched, the colour cycles of every kind of piece, and turns
 // that are refused at the walls, the floor and settled cells.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The music cues against a fake device, and the device on the real synthesizer.
 add_executable(tst_music_cues
   ${CMAKE_CURRENT_LIST_DIR}/tst_music_cues.cpp

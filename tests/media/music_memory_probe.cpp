@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A small helper for the music test: the music cues on the real synthesizer in a process whose
 // address space is cut to what it already uses and a megabyte more, so that reading a tune of a
 // few megabytes runs out of memory for real.

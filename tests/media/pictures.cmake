@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The picture loader and control, and the pictures the build draws for the game.
 add_executable(tst_pictures ${CMAKE_CURRENT_LIST_DIR}/tst_pictures.cpp)
 target_link_libraries(tst_pictures PRIVATE glimmet_pictures Qt6::Test ZLIB::ZLIB)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The rules of the music cues, played against a fake device: which device commands a sequence of
 // game events issues, which error boxes appear, and what the sound switch shows. They guard the
 // behaviour a player hears: a tune asked for again while it plays must not restart, an ended tune

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The music device on the real synthesizer. The game's six tunes are rendered offline and must
 // sound (not silent, not clipping, no stuck notes) and last about as long as the events they
 // accompany. Files that cannot be played must record an error with the file in its text; a

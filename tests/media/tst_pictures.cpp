@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The picture files and the image control that shows them. The fixtures are made here: bitmaps
 // written by Qt, compressed with zlib at several levels, then damaged in the ways a file on disk
 // can be (cut short, a changed checksum, a foreign stream, a preset dictionary, far too large).

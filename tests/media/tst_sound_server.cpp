@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The music against a sound server that stops answering and one that goes away, through the
 // game's own output module (libglimmet_pcm.so) and through FluidSynth's pulseaudio driver. A
 // server that has stopped is a socket of the test's that takes connections and never says a

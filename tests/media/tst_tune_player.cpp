@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The game's music device: a tune with its rendering beside it (made from that very tune and
 // SoundFont) plays from the rendering; everything else goes to the synthesizer, errors and all.
 // The synthesizer is the cue tests' fake, the sound server a fake output that logs.

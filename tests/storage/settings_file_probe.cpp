@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A small helper for the settings file tests: it runs the file reader or writer in a process of
 // its own, so a test can run it as an ordinary user (permission bits do not stop root), or run
 // two of them at once as two copies of the game.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A small helper for the settings location test: it makes the game's start-up choice of the
 // settings file in a process of its own, so the test can run it as an ordinary user (permission
 // bits do not stop root).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The Windows-1250 table of the stored record name: the Czech letters land on the bytes other
 // programs use for them (the expected values were taken from the system's iconv), every byte
 // survives a trip through text and back, and characters the code page lacks become '?'.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The preferences file against what a player's configuration folder may hold: the game's own
 // file, one edited by hand, files of other programs or damaged ones, huge ones, names that are
 // FIFOs, folders or links. What reading gives, and what a switch leaves: only a file the game

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Opening the files the game reads: only a regular file, found through links, is read, and
 // nothing else is even opened, so nothing waits (a FIFO would wait for a writer for good) and
 // nothing endless is read (a link to /dev/zero). A file is read up to its bound and no further,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The settings and record file: the exact 59 bytes of a record, the rules for files shorter and
 // longer than a record, the record name in Windows-1250, and a file the player made read-only,
 // neither read nor replaced (checked as an ordinary user, since permission bits do not stop

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Where the settings and record file lives. A game in a folder the player can write keeps the
 // file beside the executable, even when a file in the player's data folder exists; a game
 // installed into a folder the player cannot write keeps it in the player's data folder, making

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The save of the settings and record file against real failures, not simulated ones: writes
 // refused by the file size limit and by a full file system, the game killed at any moment of a
 // save, names that are links or no regular files at all, the owner and mode of the file that is

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The RTF reader and the rules window.
 set(GLIMMET_MANUAL_SOURCE "${PROJECT_SOURCE_DIR}/assets/Manual.rtf")
 

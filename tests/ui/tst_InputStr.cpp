@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The name dialog, driven as the player drives it: keys go to the dialog's window while its
 // modal loop runs, through the focus, so the key preview is what decides. Guards: Escape gives
 // the empty text even with text in the field, Enter (either Enter key, also with the focus on

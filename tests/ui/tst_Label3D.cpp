@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The shadowed label, checked on its pixels. Text is drawn without antialiasing so every pixel is
 // exactly the background, the shadow or the text colour; the checks guard the shadow's offset
 // and drawing order, the disabled grey, the 255-character cut, the ampersand rules, the

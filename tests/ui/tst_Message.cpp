@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The message box and the two waits. The box is checked for its layout, for showing, focusing,
 // centring and hiding, and on its pixels for a blank line. Delay is checked for waiting its time
 // while timers go on firing, for nesting, for still waiting while the application quits (Qt then

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The rules text is read by the game's own RTF reader. These tests check what a reader of the
 // rules file needs: Czech letters in the document's and the fonts' code pages, \uN with its
 // fallback characters, formatting scoped by groups, the font and colour tables, paragraphs and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The rules window: it shows RTF and, failing that, plain Windows-1250 text in its bold blue
 // default; a missing rules file is reported with its full path before any window appears; the
 // text fills the window and the OK button keeps to the bottom right whatever the window's size.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The shadowed label, the message box with its waits, and the name dialog; all run offscreen.
 foreach(unit Label3D Message InputStr)
   add_executable(tst_${unit} tst_${unit}.cpp)

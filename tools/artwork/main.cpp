@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Draws the game's pictures at build time: the title page's pictures and the side panel's
 // background as compressed bitmap files (.zcb) into the folder the game runs from, and the
 // pictures built into the program (the logo, the button pictures, the icons) into a folder of

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Pictures of the well holding all ten colours, for the colour-vision measurement
 // (colour_vision.py): the real main window, a paused game of 10 columns, and the bottom ten rows
 // of the well painted so that every colour lies beside every other. Writes well-off.png and

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 """How the well looks to players with a colour-vision deficiency, with the colour symbols off and on.
 
 Runs glimmet_colour_well (built beside this script in the build tree) at the densities given, which

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Renders each tune with the game's SoundFont, as the synthesizer plays it in the game, into a
 // WAV file beside it ("3.mid" -> "3.wav"), which the game then plays instead of running the
 // synthesizer. Each file names the tune and the SoundFont it was made from (see RenderedTune).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Writes the game's own SoundFont: the presets its tunes play, at the keys they play them,
 // taken from a General MIDI SoundFont, and nothing else.
 //

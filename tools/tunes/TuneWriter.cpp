@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Writes the game's six tunes as Standard MIDI Files, 1.mid to 6.mid, into the folder given on
 // the command line. The tunes are written out below as note lists, one list per part; the build
 // runs this program so the .mid files are never edited by hand.

@@ -6,6 +6,9 @@
 # text, once with the window's bold blue default and once with a plain black default (to compare
 # the layout alone), and grabs the rules window as it opens. Needs soffice (LibreOffice),
 # pdftoppm (poppler-utils) and ImageMagick.
+#
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../../build}" && pwd)

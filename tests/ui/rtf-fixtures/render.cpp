@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Glimmet developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Draws what the rules window shows for an RTF file, for comparing it with what a word processor
 // shows for the same file (compare.sh):
 //   rtf_render window FILE OUT.png         the rules window at its designed size, as it opens

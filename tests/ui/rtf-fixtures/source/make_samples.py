@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Writes the hand-made RTF samples of tests/ui/rtf-fixtures/ in the markup two kinds of writer
 use: wordpad-codepages.rtf as WordPad's RichEdit writes a multilingual page (each font in its own
 charset, its letters as \\'hh in that code page, \\uN only for what the code page lacks, Symbol

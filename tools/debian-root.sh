@@ -88,6 +88,8 @@ root=$work/root
 mounted=()
 cleanup() {
   local i
+  [[ -d $work/debs ]] && find "$work/debs" -maxdepth 1 -name '*.deb' \
+    -exec sh -c 'ln -f "$1" "$2" 2>/dev/null || cp -f "$1" "$2"' _ {} "$debs/" \; 2>/dev/null
   for (( i = ${#mounted[@]} - 1; i >= 0; i-- )); do
     umount -l "${mounted[i]}" 2>/dev/null || true
   done
@@ -125,7 +127,12 @@ mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts" 2>/dev/null 
   bind /dev/pts /dev/pts
 mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm" && mounted+=("$root/dev/shm")
 mount -t tmpfs -o mode=1777 tmpfs "$root/tmp" && mounted+=("$root/tmp")
-bind "$debs" /var/cache/apt/archives
+# The packages downloaded before, as this run's own archive (hard links): apt locks its archive,
+# and another run of the same release at the same time must not find it locked. What this run
+# downloads joins the cache at the end.
+mkdir -p "$work/debs/partial"
+find "$debs" -maxdepth 1 -name '*.deb' -exec sh -c 'ln -f "$1" "$2" 2>/dev/null || cp -f "$1" "$2"' _ {} "$work/debs/" \;
+bind "$work/debs" /var/cache/apt/archives
 cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 # Keep the packages apt downloads, for the next run.
 echo 'Binary::apt::APT::Keep-Downloaded-Packages "true";' >"$root/etc/apt/apt.conf.d/10glimmet-keep"

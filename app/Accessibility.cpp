@@ -69,6 +69,9 @@ QAccessibleInterface* gameWidgetInterface(const QString& className, QObject* obj
         return new QAccessibleWidget(widget, QAccessible::Window);
     if (className == QLatin1String("TMessageForm"))
         return new AccessibleMessage(static_cast<TMessageForm*>(widget));
+    if (className == QLatin1String("QStackedWidget") &&
+        widget->objectName() == QLatin1String("Notebook1"))
+        return new QAccessibleWidget(widget, QAccessible::Client);  // silent: it only holds pages
     if (className == QLatin1String("Announcer"))
         return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;

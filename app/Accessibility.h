@@ -10,6 +10,7 @@
 // - the well and the preview are canvases;
 // - the main window is a window, named by its title;
 // - the announcer (Announcer.h) is a notification;
+// - the notebook that holds the two pages is a plain filler, which a screen reader passes over;
 // - the message box is an alert, named by its two lines, so a screen reader speaks a message
 //   when the box appears and again when its lines change while it stays up (the key set-up).
 // Names and descriptions of single controls are set where the controls are made (Main.ui).

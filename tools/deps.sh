@@ -23,6 +23,7 @@ packages=(
   libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick time weston openbox
   dbus dbus-x11 at-spi2-core python3 python3-gi python3-pyatspi
+  orca speech-dispatcher espeak-ng speech-dispatcher-espeak-ng locales
   desktop-file-utils appstream dpkg-dev fakeroot file reuse man-db
   pulseaudio pulseaudio-utils
   clang

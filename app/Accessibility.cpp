@@ -72,6 +72,11 @@ QAccessibleInterface* gameWidgetInterface(const QString& className, QObject* obj
     if (className == QLatin1String("QStackedWidget") &&
         widget->objectName() == QLatin1String("Notebook1"))
         return new QAccessibleWidget(widget, QAccessible::Client);  // silent: it only holds pages
+    if (className == QLatin1String("TLabel3D") &&
+        (widget->objectName() == QLatin1String("Label3D1") ||
+         widget->objectName() == QLatin1String("Label3D3") ||
+         widget->objectName() == QLatin1String("Label3D4")))
+        return new QAccessibleWidget(widget, QAccessible::Client);  // the counters say it
     if (className == QLatin1String("Announcer"))
         return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;

@@ -10,7 +10,9 @@
 // - the well and the preview are canvases;
 // - the main window is a window, named by its title;
 // - the announcer (Announcer.h) is a notification;
-// - the notebook that holds the two pages is a plain filler, which a screen reader passes over;
+// - the notebook that holds the two pages is a plain filler, which a screen reader passes over,
+//   and so are the captions of the game page's counters, which are read with the counters
+//   ("Body: 120"), not a second time on their own;
 // - the message box is an alert, named by its two lines, so a screen reader speaks a message
 //   when the box appears and again when its lines change while it stays up (the key set-up).
 // Names and descriptions of single controls are set where the controls are made (Main.ui).

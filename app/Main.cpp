@@ -355,6 +355,14 @@ void TMainForm::Notebook1PageChanged()
         ui->RadioButton2->setChecked(true);
     ui->CheckBox1->setChecked(settings.ExtendedPieces);
     ui->SpinEdit1->setValue(std::clamp(settings.Difficulty, 1, 9));
+    // The focus on a group of radio buttons is on its checked one.
+    if (auto* radio = qobject_cast<QRadioButton*>(focusWidget());
+        radio && !radio->isChecked() && radio->autoExclusive() && radio->parentWidget()) {
+        for (QRadioButton* item :
+             radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (item->isChecked())
+                item->setFocus();
+    }
 }
 
 void TMainForm::StartGameClick()

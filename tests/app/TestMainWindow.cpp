@@ -814,8 +814,9 @@ void TestMainWindow::keyCommandsBelongToTheSettingsPage()
 void TestMainWindow::tabGoesFromGroupToGroupOnTheCheckedButton()
 {
     // A group of radio buttons is one Tab stop, entered on its checked button whichever way Tab
-    // goes; the arrows move inside it.
+    // goes; the arrows move inside it. The focus starts on the first group's checked button.
     Rig rig;
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(rig.ui().RadioGroup1Item1));
     rig.ui().RadioGroup1Item2->setChecked(true);  // 15 columns
     rig.ui().RadioGroup2Item1->setChecked(true);  // 5 colours
     rig.ui().RadioButton1->setChecked(true);

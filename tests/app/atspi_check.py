@@ -261,13 +261,15 @@ for name in ("Ovládání", "Start"):
         names = [actions.getName(i) for i in range(actions.nActions)]
     check("Press" in names, f"the picture \"{name}\" can be pressed", repr(names))
 
-# Music off with Alt+H, from the keyboard alone. The focus is on the first setting, not on the
-# pictures or the switch, which show a focus frame only when Tab brings the focus to them.
+# Music off with Alt+H, from the keyboard alone. The focus is on the first setting (its checked
+# button, "10" columns), not on the pictures or the switch, which show a focus frame only when
+# Tab brings the focus to them.
 focus_window("Glimmet")
 pump(0.5)
 holders = [(role_of(n), n.name) for n in walk(page)
            if n.getState().contains(pyatspi.STATE_FOCUSED)]
-check(holders == [("radio button", "5")], "the focus starts on the first setting", repr(holders))
+check(holders == [("radio button", "10")], "the focus starts on the first setting's checked button",
+      repr(holders))
 # The switch, by its name or else by where it lies (the one check box in a filler).
 sound = find("check box", "Hudba", app) or next(
     n for n in walk(page) if role_of(n) == "check box" and role_of(n.parent) == "filler")

@@ -79,6 +79,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 self=$here/$(basename "$0")
 python=/usr/bin/python3
 [[ -x $python ]] || python=$(command -v python3 || echo python3)
+# Orca's major version ("43.1"; "Orca version 48.1, AT-SPI2 version: ...").
+orca_major=$(orca --version 2>/dev/null | grep -o '[0-9][0-9]*' | head -n 1 || true)
+orca_major=${orca_major:-0}
 # Whether a process is one a run of this test started: all of them carry ORCA_SPEECH_RUN.
 ours() { grep -qzF "ORCA_SPEECH_RUN=$WORK/" "/proc/$1/environ" 2>/dev/null; }
 launcher=
@@ -203,12 +206,25 @@ scenario() {
     tail -n 60 "$out/orca.log" >&2
     fail "$1"
   }
-  # Orca listens once its keystroke listener is registered with the accessibility registry.
-  local listening='' t0
+  # Orca listens once its keystroke listener is registered with the accessibility registry
+  # (Orca 43). Orca 45 and later take the keys through a device of their own, not the
+  # registry: there Orca is listening once it shows as an application on the accessibility
+  # bus, which it does as its event loop starts; it is given two seconds more for its key grabs.
+  orca_on_the_bus() {
+    "$python" -c 'import sys, pyatspi
+desktop = pyatspi.Registry.getDesktop(0)
+sys.exit(0 if any(app is not None and app.name == "orca" for app in desktop) else 1)' 2>/dev/null
+  }
+  local listening='' t0 polls=0
   t0=$(date +%s.%N)
   for _ in $(seq 300); do
     if [[ $(registry) == *"object path"* ]]; then
       listening=yes
+      break
+    fi
+    if (( orca_major >= 45 && ++polls % 5 == 0 )) && orca_on_the_bus; then
+      listening=yes
+      sleep 2
       break
     fi
     kill -0 "$orca_pid" 2>/dev/null || break

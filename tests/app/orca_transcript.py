@@ -94,6 +94,10 @@ while i < len(lines):
             elif field.startswith("time="):
                 when = float(field[len("time="):])
             i += 1
+        if when is None:
+            # Orca 45 and later log the X server's timestamp instead, and the event without a
+            # stamp of its own: the time of the line logged just before it.
+            when = last_time
         if when is not None:
             last_time = when
             key_events.append((when, kind, key))

@@ -16,6 +16,7 @@
 #include "ui_Main.h"
 
 #include <QAccessible>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -1028,11 +1029,21 @@ void TestMainWindow::screenReaderHearsWhatTheFocusDoesNotShow()
     QCOMPARE(rig.game().PieceX, x);
 
     // The record: the score before the name dialog, the holder after it.
-    QTimer::singleShot(100, [] {
-        QWidget* field = QApplication::focusWidget();
-        QTest::keyClicks(field, QStringLiteral("Eva"));
-        QTest::keyClick(field, Qt::Key_Return);
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+        // The name dialog, once it is up (on a slow machine that takes a while).
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(window);
+            auto* field = dialog && dialog->isVisible() ? dialog->findChild<QLineEdit*>() : nullptr;
+            if (!field || !field->isVisible())
+                continue;
+            answer.stop();
+            QTest::keyClicks(field, QStringLiteral("Eva"));
+            QTest::keyClick(field, Qt::Key_Return);
+            return;
+        }
     });
+    answer.start(20);
     rig.game().EndGame();
     QCOMPARE(take(), (QStringList{"Konec hry, skóre: 106", "Rekord: Eva, 106"}));
 }

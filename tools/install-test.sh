@@ -69,7 +69,10 @@ game=
 xvfb=
 installed_package=0
 cleanup() {
-  [[ -n $game ]] && kill "$game" 2>/dev/null || true
+  # A game that does not end on SIGTERM (one held before its window) must not outlive the test.
+  if [[ -n $game ]] && kill "$game" 2>/dev/null; then
+    timeout 5 tail --pid="$game" -f /dev/null 2>/dev/null || kill -KILL "$game" 2>/dev/null || true
+  fi
   [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
   if (( installed_package )); then
     DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq glimmet >/dev/null 2>&1 || true
@@ -156,8 +159,12 @@ export DISPLAY=:$n
 
 # Any arguments are further variables of the player's environment.
 start_game() {
+  # A session bus that is not there: with no address at all, libdbus would start one itself
+  # (dbus-launch --autolaunch), forking from Qt's D-Bus thread, and that child was once seen stuck
+  # on a lock the fork had copied, holding the game before its first window for good.
   "${as_player[@]}" env -i PATH="$prefix/games:/usr/bin:/bin" HOME="$home" DISPLAY="$DISPLAY" \
-    XDG_RUNTIME_DIR="$runtime" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$@" \
+    XDG_RUNTIME_DIR="$runtime" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/no-session-bus" "$@" \
     glimmet >>"$work/game.log" 2>&1 &
   game=$!
 }

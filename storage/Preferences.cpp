@@ -130,35 +130,6 @@ QByteArray withValue(const QByteArray& bytes, const Understood& file, bool on)
     return result.insert(at, lines);
 }
 
-// A descriptor that is closed when it goes out of scope (a close nobody checks).
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void reset(int fd = -1)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-    // Closes it now and tells whether the close succeeded: on some file systems the last
-    // write error shows only here.
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
 // The new file is written under a name of this form beside the old one, then renamed over it.
 const QByteArray kNewFilePrefix = QByteArrayLiteral(".Preferences.ini.new-");
 constexpr int kNewFileLetters = 6;
@@ -256,7 +227,7 @@ Stored readStored(int folder, const QByteArray& name, QByteArray& bytes, struct 
     if (!S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes)
         return Stored::LeftAlone;
     // O_NONBLOCK and the second look: a FIFO put in its place meanwhile is not waited for.
-    const Descriptor fd(::openat(folder, name.constData(),
+    const RegularFile::Descriptor fd(::openat(folder, name.constData(),
                                  O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return Stored::LeftAlone;
@@ -337,7 +308,8 @@ bool setColourSymbols(bool on)
         return false;
     if (missing && !makeFolders(folderName))
         return false;
-    const Descriptor folder(::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const RegularFile::Descriptor folder(
+        ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat folderStat {};
     if (!folder.valid() || ::fstat(folder.get(), &folderStat) != 0)
         return false;
@@ -362,7 +334,7 @@ bool setColourSymbols(bool on)
     // name. Every step is checked: a full disk fails the write or the sync, not the rename, and
     // the old file stays as it was.
     QByteArray newName;
-    Descriptor written;
+    RegularFile::Descriptor written;
     for (int attempt = 0; attempt < 16 && !written.valid(); ++attempt) {
         static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
         newName = kNewFilePrefix;

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QString>
 
+#include <unistd.h>
+
 // How the game opens the files it reads from outside: the settings, the pictures, the tunes, the
 // SoundFont and the rules. Only a regular file is used, and opening one never waits: a FIFO, a
 // device, a socket or a folder under one of those names (or behind a symbolic link of that name)
@@ -15,6 +17,36 @@
 namespace RegularFile {
 
 enum class Access { Read, ReadWrite };
+
+// A descriptor that is closed when it goes out of scope (a close nobody checks).
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    void reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+    // Closes it now and tells whether the close succeeded: on some file systems the last
+    // write error shows only here.
+    bool close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
 
 // The file behind `path` (symbolic links followed) opened as a descriptor, when it is a regular
 // file; -1 otherwise, with errno set (EINVAL for what is not a regular file). What is not a

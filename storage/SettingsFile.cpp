@@ -143,35 +143,6 @@ LoadResult LoadSettings(Settings& s, const QString& path)
 
 namespace {
 
-// A descriptor that is closed when it goes out of scope (a close nobody checks).
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void reset(int fd = -1)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-    // Closes it now and tells whether the close succeeded: on some file systems the last
-    // write error shows only here.
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
 // The new record is written to a file of this name beside the stored one, then renamed over it.
 QByteArray newFilePrefix(const QByteArray& name)
 {
@@ -298,7 +269,8 @@ bool SaveSettings(const Settings& s, const QString& path)
     QByteArray folderName, name;
     if (!resolveTarget(path, folderName, name))
         return false;
-    Descriptor folder(::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    RegularFile::Descriptor folder(
+        ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat folderStat {};
     if (!folder.valid() || ::fstat(folder.get(), &folderStat) != 0)
         return false;
@@ -315,7 +287,7 @@ bool SaveSettings(const Settings& s, const QString& path)
     struct stat stored {};
     bool replacing = false;
     {
-        Descriptor old(::openat(folder.get(), name.constData(),
+        RegularFile::Descriptor old(::openat(folder.get(), name.constData(),
                                 O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
         if (old.valid()) {
             if (::fstat(old.get(), &stored) != 0 || !S_ISREG(stored.st_mode))
@@ -341,7 +313,7 @@ bool SaveSettings(const Settings& s, const QString& path)
     // file's name. Every step is checked: a full disk fails the write or the sync, not the
     // rename, and the old record stays as it was.
     QByteArray newName;
-    Descriptor written;
+    RegularFile::Descriptor written;
     for (int attempt = 0; attempt < 16 && !written.valid(); ++attempt) {
         static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
         newName = prefix;

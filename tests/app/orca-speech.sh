@@ -407,7 +407,7 @@ left_running() {
   return $left
 }
 run_all() {
-  local status=0 lang expected t0 args spec
+  local status=0 lang expected t0 args phrase
   echo "Orca $(orca --version 2>/dev/null | tail -n 1), speech-dispatcher" \
        "$(speech-dispatcher -v 2>/dev/null | head -n 1 | awk '{print $NF}'), display :$n"
   for lang in ${ORCA_SPEECH_LANGUAGES:-cs en}; do
@@ -444,7 +444,7 @@ run_all() {
     fi
     args=(--log "$work/$lang/orca.log" --marks "$work/$lang/marks")
     [[ -s $work/$lang/last-key ]] && args+=(--last-key "$(cat "$work/$lang/last-key")")
-    for spec in "${expected[@]}"; do args+=(--expect "$spec"); done
+    for phrase in "${expected[@]}"; do args+=(--expect "$phrase"); done
     "$python" "$here/orca_transcript.py" "${args[@]}" || status=1
   done
   echo

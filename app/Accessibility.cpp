@@ -6,6 +6,7 @@
 #include "Message.h"
 
 #include <QAccessibleWidget>
+#include <QGroupBox>
 #include <QWidget>
 
 namespace {
@@ -56,6 +57,25 @@ public:
     }
 };
 
+// A group of radio buttons: a screen reader says its name once, with the button the focus lands
+// on (by the label relation a group box gives its buttons, or for a box without a title by its
+// own name), and not again as a panel the focus enters.
+class AccessibleRadioGroup : public QAccessibleWidget {
+public:
+    explicit AccessibleRadioGroup(QGroupBox* group) : QAccessibleWidget(group, QAccessible::Client) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
+            return QAccessibleWidget::text(t);
+        // The title without its mnemonic's ampersand and the blanks that pad it on the frame.
+        QString title = static_cast<const QGroupBox*>(object())->title();
+        for (qsizetype at = title.indexOf(QLatin1Char('&')); at >= 0;
+             at = title.indexOf(QLatin1Char('&'), at + 1))
+            title.remove(at, 1);  // "&&" leaves one
+        return title.trimmed();
+    }
+};
+
 QAccessibleInterface* gameWidgetInterface(const QString& className, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
@@ -77,6 +97,9 @@ QAccessibleInterface* gameWidgetInterface(const QString& className, QObject* obj
          widget->objectName() == QLatin1String("Label3D3") ||
          widget->objectName() == QLatin1String("Label3D4")))
         return new QAccessibleWidget(widget, QAccessible::Client);  // the counters say it
+    if (className == QLatin1String("TRadioGroup") ||
+        (className == QLatin1String("QGroupBox") && widget->objectName() == QLatin1String("GroupBox1")))
+        return new AccessibleRadioGroup(static_cast<QGroupBox*>(widget));
     if (className == QLatin1String("Announcer"))
         return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;

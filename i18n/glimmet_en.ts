@@ -206,6 +206,10 @@
         <translation>Game</translation>
     </message>
     <message>
+        <source>Druh hry</source>
+        <translation>Kind of game</translation>
+    </message>
+    <message>
         <source>Klávesy jsou nastaveny</source>
         <translation>The keys are set</translation>
     </message>

@@ -231,8 +231,10 @@ EXPECTED = [
     ("push button", "Ovládání", "Alt+O"),
     ("push button", "Start", "Enter"),
     ("label", "Nastavení parametrů hry", None),
-    ("panel", " Počet sloupců ", None),
-    ("panel", " Počet barev ", None),
+    # The radio groups: named once, by the buttons' group, not as panels entered.
+    ("filler", "Počet sloupců", None),
+    ("filler", "Počet barev", None),
+    ("filler", "Druh hry", None),
     ("radio button", "Glimmet", None),
     ("radio button", "Glimmet II", None),
     ("check box", "Rozšířené kostky", None),

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Glimmet developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "Application.h"
+#include "app/Application.h"
 
-#include "GameLanguage.h"
-#include "Main.h"
-#include "StartupTrace.h"
-#include "WindowPlacement.h"
+#include "ui/GameLanguage.h"
+#include "app/Main.h"
+#include "app/StartupTrace.h"
+#include "platform/WindowPlacement.h"
 
 #include <QIcon>
 #include <QIconEngine>

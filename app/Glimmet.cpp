@@ -3,20 +3,20 @@
 
 // The program entry: the application, the main window and the message overlay, the music and
 // the settings file wired together, and a normal close when the desktop ends the program.
-#include "Application.h"
-#include "GameLanguage.h"
-#include "Main.h"
+#include "app/Application.h"
+#include "ui/GameLanguage.h"
+#include "app/Main.h"
 #include "ui_Main.h"
-#include "Message.h"
-#include "MusicCues.h"
-#include "LazyMidiPlayer.h"
-#include "PcmOutput.h"
-#include "TunePlayer.h"
-#include "PicturePrefetch.h"
-#include "Pravidla.h"
-#include "SettingsLocation.h"
-#include "StartupTrace.h"
-#include "WindowPlacement.h"
+#include "ui/Message.h"
+#include "audio/MusicCues.h"
+#include "audio/LazyMidiPlayer.h"
+#include "audio/PcmOutput.h"
+#include "audio/TunePlayer.h"
+#include "pictures/PicturePrefetch.h"
+#include "ui/Pravidla.h"
+#include "storage/SettingsLocation.h"
+#include "app/StartupTrace.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDialog>

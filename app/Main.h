@@ -3,11 +3,11 @@
 
 #pragma once
 
-#include "GameEngine.h"
-#include "GameHost.h"
-#include "Message.h"
-#include "PeriodicTimer.h"
-#include "Settings.h"
+#include "game/GameEngine.h"
+#include "game/GameHost.h"
+#include "ui/Message.h"
+#include "app/PeriodicTimer.h"
+#include "core/Settings.h"
 
 #include <QWidget>
 

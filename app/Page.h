@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "Label3D.h"
+#include "ui/Label3D.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Glimmet developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "PaintBox.h"
+#include "app/PaintBox.h"
 
-#include "ColourSymbols.h"
+#include "app/ColourSymbols.h"
 
 #include <QPaintEvent>
 #include <QPainter>

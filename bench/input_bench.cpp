@@ -9,9 +9,9 @@
 //
 //   glimmet_bench_input [--table] [presses, default 20000]
 
-#include "Main.h"
-#include "Message.h"
-#include "PaintBox.h"
+#include "app/Main.h"
+#include "ui/Message.h"
+#include "app/PaintBox.h"
 #include "ui_Main.h"
 
 #include <QApplication>

@@ -14,7 +14,7 @@
 //   glimmet_bench_pictures [--table] <run folder> [benchmark flags]
 
 #include "TableReporter.h"
-#include "ZLBImageLoader.h"
+#include "pictures/ZLBImageLoader.h"
 
 #include <QBuffer>
 #include <QDir>

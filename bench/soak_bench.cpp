@@ -8,7 +8,7 @@
 //
 // Prints the figures, then one table row; exits non-zero when a check failed.
 
-#include "Soak.h"
+#include "tests/game/Soak.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -10,8 +10,8 @@
 // the memory held it. Random deflate data seldom inflates to a bitmap header, so the decoder has
 // a target of its own.
 
-#include "GlimmetError.h"
-#include "ZLBImageLoader.h"
+#include "core/GlimmetError.h"
+#include "pictures/ZLBImageLoader.h"
 
 #include <QGuiApplication>
 

@@ -8,8 +8,8 @@
 // scan for the presets and keys a tune plays (which picks the SoundFonts to load) reads the
 // same bytes first: each preset it finds plays a key and is of bank 0 or the drum kit's 128.
 
-#include "FluidSynthPlayer.h"
-#include "MidiPresets.h"
+#include "audio/FluidSynthPlayer.h"
+#include "audio/MidiPresets.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 // contents of Glimmet.ini, and checks that what was read saves as a complete record that reads
 // back to itself: a damaged file must never turn into a save that changes on every start.
 
-#include "SettingsFile.h"
+#include "storage/SettingsFile.h"
 
 #include <QByteArray>
 #include <QList>

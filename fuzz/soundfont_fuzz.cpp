@@ -7,7 +7,7 @@
 // the sanitizers: the file holds the preset data, so the two reads agree when the file is a
 // SoundFont whose only list is that preset data.
 
-#include "SoundFontKeys.h"
+#include "audio/SoundFontKeys.h"
 
 #include <cstdint>
 #include <cstdio>

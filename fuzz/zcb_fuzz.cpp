@@ -6,8 +6,8 @@
 // The loader may refuse the bytes only with the messages the player sees; anything else (a
 // crash, a sanitizer report, another exception) is a finding.
 
-#include "GlimmetError.h"
-#include "ZLBImageLoader.h"
+#include "core/GlimmetError.h"
+#include "pictures/ZLBImageLoader.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "GameHost.h"
-#include "Settings.h"
+#include "game/GameHost.h"
+#include "core/Settings.h"
 
 #include <array>
 #include <cstdint>

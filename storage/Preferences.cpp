@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Glimmet developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "Preferences.h"
+#include "storage/Preferences.h"
 
-#include "RegularFile.h"
+#include "storage/RegularFile.h"
 
 #include <QByteArrayView>
 #include <QDir>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Glimmet developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "SettingsFile.h"
+#include "storage/SettingsFile.h"
 
-#include "Cp1250.h"
-#include "RegularFile.h"
+#include "storage/Cp1250.h"
+#include "storage/RegularFile.h"
 
 #include <QByteArrayView>
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "SettingsFile.h"
+#include "storage/SettingsFile.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Glimmet developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "InputStr.h"
+#include "ui/InputStr.h"
 
-#include "Label3D.h"
-#include "WindowPlacement.h"
+#include "ui/Label3D.h"
+#include "platform/WindowPlacement.h"
 #include "ui_InputStr.h"
 
 #include <QKeyEvent>

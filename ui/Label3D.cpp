@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Glimmet developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "Label3D.h"
+#include "ui/Label3D.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -96,13 +96,4 @@ void TLabel3D::paintEvent(QPaintEvent*)
     painter.drawText(area, flags, shown);
 
     drawFrame(&painter);
-}
-
-QFont GameFont(int pixelSize, bool bold)
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
 }

@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QLabel>
 
+#include "platform/Fonts.h"  // GameFont, the font the labels use
+
 // A label that draws its text twice: first a copy one pixel right and one pixel down in the
 // shadow colour, then the text itself, so every stroke gets a one-pixel edge along its right and
 // bottom. Nearly every label of the game is one (the counters, the settings heading, the two
@@ -69,6 +71,3 @@ private:
     bool showAccelChar = true;
 };
 
-// The game's label font at a pixel size: Liberation Sans, which has the metrics the fixed layout
-// boxes were made for, falling back to DejaVu Sans.
-QFont GameFont(int pixelSize, bool bold);

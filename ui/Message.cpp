@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Glimmet developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "Message.h"
+#include "ui/Message.h"
 
-#include "WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 #include "ui_Message.h"
 
 #include <QAccessible>

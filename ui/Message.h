@@ -28,6 +28,8 @@ class TMessageForm;
 // are its own, and it gives the focus back to the control that had it.
 class TMessageForm : public QWidget {
     Q_OBJECT
+    // Read by the accessibility layer, which knows the box by its class name only.
+    Q_PROPERTY(QString spokenText READ spokenText)
 
 public:
     explicit TMessageForm(QWidget* host = nullptr);

@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 Glimmet developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "Pravidla.h"
+#include "ui/Pravidla.h"
 
-#include "GameLanguage.h"
-#include "GlimmetError.h"
-#include "RegularFile.h"
+#include "ui/GameLanguage.h"
+#include "core/GlimmetError.h"
+#include "storage/RegularFile.h"
 #include "RtfReader.h"
 #include "ui_Pravidla.h"
-#include "WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QFile>

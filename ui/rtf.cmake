@@ -8,6 +8,4 @@ target_include_directories(glimmet_rtf PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(glimmet_rtf PUBLIC Qt6::Gui)
 
 add_library(glimmet_rules STATIC Pravidla.cpp Pravidla.h Pravidla.ui)
-target_include_directories(glimmet_rules PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
-                           PRIVATE ${PROJECT_SOURCE_DIR}/game)
 target_link_libraries(glimmet_rules PUBLIC Qt6::Widgets glimmet_rtf glimmet_ui PRIVATE glimmet_files)

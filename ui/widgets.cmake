@@ -11,8 +11,5 @@ target_sources(glimmet_ui PRIVATE
   RadioGroup.h RadioGroup.cpp
   Message.h Message.cpp Message.ui
   InputStr.h InputStr.cpp InputStr.ui
-  WindowPlacement.h WindowPlacement.cpp
-  WindowTitleBar.h WindowTitleBar.cpp
   GameLanguage.h GameLanguage.cpp)
-target_include_directories(glimmet_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(glimmet_ui PUBLIC Qt6::Widgets)
+target_link_libraries(glimmet_ui PUBLIC glimmet_platform Qt6::Widgets)

@@ -4,8 +4,8 @@
 // The application object: an exception that ends the handling of an event is shown in a modal
 // box titled "Glimmet" with an error icon and OK, and the event loop goes on; every window gets
 // the game's icon, drawn at six sizes.
-#include "Application.h"
-#include "GlimmetError.h"
+#include "app/Application.h"
+#include "core/GlimmetError.h"
 
 #include <QImageReader>
 #include <QMessageBox>

@@ -7,11 +7,11 @@
 // player's preferences file (under XDG_CONFIG_HOME, pointed at a folder of this test), never in
 // the 59-byte settings file, whose bytes stay the same; a damaged, odd or unwritable preferences
 // file reads as off and keeps nothing, without a message.
-#include "GameLanguage.h"
-#include "Main.h"
-#include "PaintBox.h"
-#include "Preferences.h"
-#include "SettingsFile.h"
+#include "ui/GameLanguage.h"
+#include "app/Main.h"
+#include "app/PaintBox.h"
+#include "storage/Preferences.h"
+#include "storage/SettingsFile.h"
 #include "ui_Main.h"
 
 #include <QAction>

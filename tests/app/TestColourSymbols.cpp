@@ -6,9 +6,9 @@
 // against its cell, and drawn at the screen's own pixels (CTest runs this at QT_SCALE_FACTOR 1
 // and 2). The paint box keeps a symbol with its square: painting a plain square over it, or
 // filling the box, takes it away to the last pixel, and a canvas made afresh draws it again.
-#include "ColourSymbols.h"
-#include "GameEngine.h"
-#include "PaintBox.h"
+#include "app/ColourSymbols.h"
+#include "game/GameEngine.h"
+#include "app/PaintBox.h"
 
 #include <QPainter>
 #include <QTest>

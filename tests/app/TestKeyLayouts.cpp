@@ -9,9 +9,9 @@
 // faults seen on real desktops: a key whose code changes with Shift or AltGr (a binding made with
 // Shift held that never matches again), two keys sharing a code (one binding answering two keys),
 // letters moving with the layout's places, and the keypad losing its codes with Num Lock.
-#include "KeyCodes.h"
-#include "KeyMap.h"
-#include "KeyboardLayout.h"
+#include "platform/KeyCodes.h"
+#include "platform/KeyMap.h"
+#include "platform/KeyboardLayout.h"
 
 #include <QKeyEvent>
 #include <QTest>

@@ -4,7 +4,7 @@
 // The translation from Qt keys to the virtual-key codes the settings file stores. The default
 // controls are keypad keys, so they must keep their codes whatever the Num Lock state: with Num
 // Lock off the keypad arrives as navigation keys carrying the keypad modifier.
-#include "KeyMap.h"
+#include "platform/KeyMap.h"
 
 #include <QKeyEvent>
 #include <QTest>

@@ -9,13 +9,13 @@
 // translation that is too long for its box fails here. The rules file of the language, with
 // Manual.rtf standing in for a missing translation, and the language read from the desktop's
 // list are checked in every run.
-#include "EngineTexts.h"
-#include "GameLanguage.h"
-#include "InputStr.h"
-#include "Label3D.h"
-#include "Main.h"
-#include "Message.h"
-#include "Pravidla.h"
+#include "app/EngineTexts.h"
+#include "ui/GameLanguage.h"
+#include "ui/InputStr.h"
+#include "ui/Label3D.h"
+#include "app/Main.h"
+#include "ui/Message.h"
+#include "ui/Pravidla.h"
 #include "ui_Main.h"
 
 #include <QApplication>

@@ -7,12 +7,12 @@
 // and the shutdown that saves the settings. Run at normal density and at QT_SCALE_FACTOR=1.5
 // and 2, where the well must still be painted pixel for pixel. The settings page without a mouse
 // (Tab, Space, Alt+O, Alt+H) and what a screen reader is told.
-#include "Announcer.h"
-#include "Label3D.h"
-#include "Main.h"
-#include "Message.h"
-#include "PaintBox.h"
-#include "Shape.h"
+#include "app/Announcer.h"
+#include "ui/Label3D.h"
+#include "app/Main.h"
+#include "ui/Message.h"
+#include "app/PaintBox.h"
+#include "app/Shape.h"
 #include "ui_Main.h"
 
 #include <QAccessible>

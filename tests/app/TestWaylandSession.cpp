@@ -11,8 +11,8 @@
 // and a close with the farewell that writes the 59-byte file. Guards against the faults seen
 // under Wayland: boxes at the corner of the desktop, a moving main window, keypad keys that did
 // nothing, Shift changing a key's code.
-#include "Settings.h"
-#include "SettingsFile.h"
+#include "core/Settings.h"
+#include "storage/SettingsFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

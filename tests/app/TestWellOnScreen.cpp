@@ -13,10 +13,10 @@
 // what the window shows. On the offscreen platform that is the window's backing store, painted
 // update by update; under X (well-on-x11.sh) it is what reached the X server through the
 // window's flushes.
-#include "Main.h"
-#include "Message.h"
-#include "PaintBox.h"
-#include "Shape.h"
+#include "app/Main.h"
+#include "ui/Message.h"
+#include "app/PaintBox.h"
+#include "app/Shape.h"
 #include "ui_Main.h"
 
 #include <QBackingStore>

@@ -18,9 +18,9 @@
 //
 // The test suite runs a short soak; the benchmark runs a long one.
 
-#include "GameEngine.h"
-#include "GameHost.h"
-#include "Settings.h"
+#include "game/GameEngine.h"
+#include "game/GameHost.h"
+#include "core/Settings.h"
 
 #include <array>
 #include <chrono>

@@ -5,7 +5,7 @@
 // pausing (by the button and by losing the activation) and resuming, and ticks that never nest
 // even when a box opened inside a tick lets another one arrive.
 
-#include "EngineRig.h"
+#include "tests/support/EngineRig.h"
 #include "TestText.h"
 
 #include <QTest>

@@ -6,7 +6,7 @@
 // on a name and keeps its first 20 characters as the record file keeps them, and an end button
 // pressed again while the message is still up.
 
-#include "EngineRig.h"
+#include "tests/support/EngineRig.h"
 #include "TestText.h"
 
 #include <QTest>

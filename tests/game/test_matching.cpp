@@ -5,7 +5,7 @@
 // cleared, how the columns close up, the bonus for an emptied well, and the speed and colour
 // steps that only exact score totals give.
 
-#include "EngineRig.h"
+#include "tests/support/EngineRig.h"
 #include "TestText.h"
 
 #include <QTest>

@@ -5,7 +5,7 @@
 // the one-step moves, the quarter turn and the preview. The board is the picture, so most cases
 // check both what the board holds and what the field shows.
 
-#include "EngineRig.h"
+#include "tests/support/EngineRig.h"
 #include "TestText.h"
 
 #include <QTest>

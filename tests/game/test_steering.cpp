@@ -5,7 +5,7 @@
 // overlay that lets keys pass untouched, the colour cycles of every kind of piece, and turns
 // that are refused at the walls, the floor and settled cells.
 
-#include "EngineRig.h"
+#include "tests/support/EngineRig.h"
 #include "TestText.h"
 
 #include <QTest>

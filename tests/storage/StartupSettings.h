@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "Settings.h"
+#include "core/Settings.h"
 
 #include <sys/types.h>
 

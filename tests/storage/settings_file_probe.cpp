@@ -17,7 +17,7 @@
 //                                    one, sets the speed and saves; prints "saved", exit 0, or
 //                                    exit 3 when the save failed
 
-#include "SettingsFile.h"
+#include "storage/SettingsFile.h"
 #include "StartupSettings.h"
 
 #include <cstdio>

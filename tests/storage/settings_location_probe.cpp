@@ -16,7 +16,7 @@
 // start-up settings (hex) or "not loaded"; then they save that record with the best score one
 // higher, as a game that set a new record would. Exit 0, or 3 when the save failed.
 
-#include "SettingsLocation.h"
+#include "storage/SettingsLocation.h"
 #include "StartupSettings.h"
 
 #include <QCoreApplication>

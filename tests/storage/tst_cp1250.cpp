@@ -5,7 +5,7 @@
 // programs use for them (the expected values were taken from the system's iconv), every byte
 // survives a trip through text and back, and characters the code page lacks become '?'.
 
-#include "Cp1250.h"
+#include "storage/Cp1250.h"
 
 #include <QTest>
 

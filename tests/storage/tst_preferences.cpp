@@ -10,7 +10,7 @@
 // The file used to go through QSettings, which dropped the lines it could not parse and wrote
 // the rest back re-encoded, and read a file of any size whole.
 
-#include "Preferences.h"
+#include "storage/Preferences.h"
 
 #include <QDir>
 #include <QFile>

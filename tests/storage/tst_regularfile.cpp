@@ -6,7 +6,7 @@
 // nothing endless is read (a link to /dev/zero). A file is read up to its bound and no further,
 // whatever its size says: files of /proc say 0.
 
-#include "RegularFile.h"
+#include "storage/RegularFile.h"
 
 #include <QDir>
 #include <QFile>

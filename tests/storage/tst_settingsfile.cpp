@@ -6,7 +6,7 @@
 // neither read nor replaced (checked as an ordinary user, since permission bits do not stop
 // root). The save against real failures is tst_settingssave's.
 
-#include "SettingsFile.h"
+#include "storage/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 // permission bits do not stop root, and a choice made from them would send an installed game
 // run by root into its install folder and anyone else's into nowhere.
 
-#include "SettingsLocation.h"
+#include "storage/SettingsLocation.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,7 +11,7 @@
 // A full disk used to leave an empty file: the record went into a buffer, the failed write came
 // only with the commit, which did not report it, and the empty file was renamed over the old one.
 
-#include "SettingsFile.h"
+#include "storage/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Glimmet developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "BoardText.h"
+#include "tests/support/BoardText.h"
 
 #include <stdexcept>
 #include <string_view>

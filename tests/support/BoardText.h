@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "GameEngine.h"
+#include "game/GameEngine.h"
 
 #include <array>
 #include <cstdint>

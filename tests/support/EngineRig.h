@@ -3,10 +3,10 @@
 
 #pragma once
 
-#include "BoardText.h"
-#include "GameEngine.h"
-#include "RecordingHost.h"
-#include "Settings.h"
+#include "tests/support/BoardText.h"
+#include "game/GameEngine.h"
+#include "tests/support/RecordingHost.h"
+#include "core/Settings.h"
 
 #include <deque>
 #include <stdexcept>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Glimmet developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "RecordingHost.h"
+#include "tests/support/RecordingHost.h"
 
-#include "GameEngine.h"
+#include "game/GameEngine.h"
 
 
 int RecordingHost::shownColor(int column, int row) const

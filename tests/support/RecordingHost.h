@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "GameHost.h"
+#include "game/GameHost.h"
 
 #include <deque>
 #include <functional>

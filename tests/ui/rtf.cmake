@@ -13,7 +13,6 @@ set_tests_properties(tst_rtfreader PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscr
 
 add_executable(tst_rulesform tst_rulesform.cpp)
 target_link_libraries(tst_rulesform PRIVATE glimmet_rules Qt6::Test)
-target_include_directories(tst_rulesform PRIVATE ${PROJECT_SOURCE_DIR}/game)
 target_compile_definitions(tst_rulesform PRIVATE MANUAL_RTF="${GLIMMET_MANUAL_SOURCE}"
                            MANUAL_EN_RTF="${PROJECT_SOURCE_DIR}/assets/Manual.en.rtf")
 # ShowRules reads Manual.rtf beside the executable: the test gets a folder of its own.

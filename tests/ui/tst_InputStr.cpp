@@ -7,8 +7,8 @@
 // the hidden button) gives the field's text unchanged, the password prefix, the layout with no
 // close box, and the dialog being gone after the call.
 
-#include "InputStr.h"
-#include "Label3D.h"
+#include "ui/InputStr.h"
+#include "ui/Label3D.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -6,7 +6,7 @@
 // and drawing order, the disabled grey, the 255-character cut, the ampersand rules, the
 // background fill of opaque labels and the no-repaint rule of the shadow colour setter.
 
-#include "Label3D.h"
+#include "ui/Label3D.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -9,8 +9,8 @@
 // for a wake that comes first, for nested set-ups taking keys as the flag dictates, and for the
 // same quitting case.
 
-#include "Label3D.h"
-#include "Message.h"
+#include "ui/Label3D.h"
+#include "ui/Message.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,8 +6,8 @@
 // text fills the window and the OK button keeps to the bottom right whatever the window's size.
 // The shipped rules never let a line break inside a number.
 
-#include "GlimmetError.h"
-#include "Pravidla.h"
+#include "core/GlimmetError.h"
+#include "ui/Pravidla.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -7,8 +7,8 @@
 // well-on.png (the well alone, with the colour symbols off and on) and window-off.png,
 // window-on.png (the game page) into the folder given, at the screen's density
 // (QT_SCALE_FACTOR). Only the pictures are made: the game itself is not changed.
-#include "Main.h"
-#include "PaintBox.h"
+#include "app/Main.h"
+#include "app/PaintBox.h"
 #include "ui_Main.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 // synthesizer. Each file names the tune and the SoundFont it was made from (see RenderedTune).
 //
 //   glimmet_render_tunes <SoundFont> <tune.mid>...
-#include "FluidSynthPlayer.h"
-#include "RenderedTune.h"
+#include "audio/FluidSynthPlayer.h"
+#include "audio/RenderedTune.h"
 
 #include <QFile>
 

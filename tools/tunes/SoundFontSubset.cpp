@@ -18,7 +18,7 @@
 // points are copied with the 46 points that follow it in the source (the synthesizer's
 // interpolation reads a few of them), so that nothing of the sound changes.
 
-#include "MidiPresets.h"
+#include "audio/MidiPresets.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -10,7 +10,7 @@
 // The page form uses the rules window's own text view, so its defaults and margins are those
 // the player sees.
 
-#include "Pravidla.h"
+#include "ui/Pravidla.h"
 #include "RtfReader.h"
 
 #include <QApplication>

@@ -36,7 +36,6 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -222,15 +221,8 @@ void TMainForm::setUpControls()
     // The game page holds the focus in a game: a screen reader says what it is.
     ui->Intro->setAccessibleName(ui->Label3D2->text());
     ui->Game->setAccessibleName(tr("Hra"));
-    // The kind of game has no caption on the screen; a screen reader names its group, and says
-    // the name with the button Tab lands on, as a group box's title would be said: by a label
-    // for each button that is never shown.
-    ui->GroupBox1->setAccessibleName(tr("Druh hry"));
-    for (QRadioButton* kind : {ui->RadioButton1, ui->RadioButton2}) {
-        auto* caption = new QLabel(ui->GroupBox1->accessibleName(), ui->GroupBox1);
-        caption->hide();
-        caption->setBuddy(kind);
-    }
+    // The kind of game has no caption on the screen; its title is for a screen reader.
+    ui->GroupBox1->setTitle(tr("Druh hry"));
 
     // The window previews every key typed into it before its focused control.
     qApp->installEventFilter(this);

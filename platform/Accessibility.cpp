@@ -57,8 +57,8 @@ public:
 };
 
 // A group of radio buttons: a screen reader says its name once, with the button the focus lands
-// on (by the label relation a group box gives its buttons, or for a box without a title by its
-// own name), and not again as a panel the focus enters.
+// on (by the label relation a group box with a title gives its buttons), and not again as a
+// panel the focus enters.
 class AccessibleRadioGroup : public QAccessibleWidget {
 public:
     explicit AccessibleRadioGroup(QGroupBox* group) : QAccessibleWidget(group, QAccessible::Client) {}
@@ -96,8 +96,7 @@ QAccessibleInterface* gameWidgetInterface(const QString& className, QObject* obj
          widget->objectName() == QLatin1String("Label3D3") ||
          widget->objectName() == QLatin1String("Label3D4")))
         return new QAccessibleWidget(widget, QAccessible::Client);  // the counters say it
-    if (className == QLatin1String("TRadioGroup") ||
-        (className == QLatin1String("QGroupBox") && widget->objectName() == QLatin1String("GroupBox1")))
+    if (className == QLatin1String("TRadioGroup") || className == QLatin1String("TUncaptionedGroup"))
         return new AccessibleRadioGroup(static_cast<QGroupBox*>(widget));
     if (className == QLatin1String("Announcer"))
         return new QAccessibleWidget(widget, QAccessible::Notification);

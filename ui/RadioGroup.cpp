@@ -5,6 +5,8 @@
 
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 #include <qdrawutil.h>
 
 TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) {}
@@ -27,4 +29,20 @@ void TRadioGroup::paintEvent(QPaintEvent*)
     painter.fillRect(text, palette().color(backgroundRole()));
     style()->drawItemText(&painter, text, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
                           palette(), isEnabled(), caption, foregroundRole());
+}
+
+TUncaptionedGroup::TUncaptionedGroup(QWidget* parent) : QGroupBox(parent), untitled(new QGroupBox(this))
+{
+    untitled->hide();
+}
+
+void TUncaptionedGroup::paintEvent(QPaintEvent*)
+{
+    // As the group box draws itself, without the title.
+    QStylePainter painter(this);
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.subControls &= ~QStyle::SC_GroupBoxLabel;
+    style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, untitled);
 }

@@ -18,3 +18,19 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// A frame around a group of radio buttons that shows no caption: its title is there for a screen
+// reader, which names the group with the button the focus lands on, and is never drawn.
+class TUncaptionedGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit TUncaptionedGroup(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Never shown: the frame is drawn as for it, since a style may ask the widget itself
+    // whether it has a title (Fusion's frame leaves room for one then).
+    QGroupBox* untitled;
+};

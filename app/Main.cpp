@@ -51,16 +51,6 @@
 
 namespace {
 
-QColor rgb(unsigned color)
-{
-    return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
-}
-
-QString fromUtf8(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 void setBackground(QWidget* widget, QColor color)
 {
     QPalette palette = widget->palette();
@@ -114,7 +104,7 @@ TMainForm::TMainForm(Settings& settings, Services services, QWidget* parent)
       settings(settings),
       services(std::move(services)),
       ui(std::make_unique<Ui::TMainForm>()),
-      engine(*this, settings)
+      engine(host, settings)
 {
     InstallAccessibility();
     StartupTrace::mark("main window: constructor entered");
@@ -432,7 +422,7 @@ void TMainForm::setColourSymbols(bool on)
     Preferences::setColourSymbols(on);
     // At once, in a paused game too. The well of a game that is not on is painted afresh when
     // the next one starts.
-    if (gamePageShown())
+    if (host.gamePageShown())
         engine.GameBoxPaint();
 }
 
@@ -521,164 +511,9 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         });
         return false;
     }
-    if (event->type() != QEvent::KeyPress || forwardingText)
-        return false;
-    // Only keys typed into this window, at their first delivery (not again as they propagate
-    // to the parents of the focused control).
-    QWidget* target = QApplication::focusWidget();
-    if (!target || target->window() != this)
-        target = this;
-    if (watched != target)
-        return false;
-    // A key typed into a window shown inside this one (the message box, a dialog) is that
-    // window's, as it would be where they are windows of their own.
-    if (WindowPlacement::windowOf(target) != this)
-        return false;
-
-    auto* keyEvent = static_cast<QKeyEvent*>(event);
-    const int key = keyEvent->key();
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-        // Focus navigation, a group of radio buttons at a time: into a group it lands on the
-        // checked button, out of one it leaves the group (the arrows move inside it).
-        const bool back = key == Qt::Key_Backtab || keyEvent->modifiers().testFlag(Qt::ShiftModifier);
-        if (QWidget* next = nextTabStop(target, back)) {
-            next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-            return true;
-        }
-        return false;
-    }
-    const int code = KeyMap::virtualKey(*keyEvent);
-    // The picture buttons and the music switch take the focus for the keyboard's sake only: while
-    // the message box is up (the key set-up above all) a key typed there is recorded and nothing
-    // more, as if the focus were on the window itself.
-    if (overlayVisible() && isAddedFocusStop(target)) {
-        FormKeyDown(code);
-        return true;
-    }
-    // The arrows of the main block (not the keypad's, which are the default controls) move
-    // between the radio buttons and boxes that hold the focus, before the key handler sees
-    // them; a spin box takes its arrows itself.
-    const bool arrow = code >= 0x25 && code <= 0x28;
-    if (arrow && qobject_cast<QAbstractButton*>(target))
-        return false;
-    if (key == Qt::Key_Escape && gamePageShown() &&
-        (keyEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        ui->EndBtn->click();  // the window's cancel button
-        return true;
-    }
-    const bool onSettingsPage = !gamePageShown();
-    if (!FormKeyDown(code))
-        return false;
-    if (!onSettingsPage && code == kNextPieceKey && !keyEvent->isAutoRepeat() &&
-        !isControlKey(code)) {
-        // A blind player asks what comes next.
-        announcer->announce(nextPieceText());
-        return true;
-    }
-    QWidget* focus = QApplication::focusWidget();
-    if (!onSettingsPage || !focus || WindowPlacement::windowOf(focus) != this)
-        return true;
-    if (KeyboardCommand(*keyEvent, code, focus))
-        return true;
-    forwardCharacter(*keyEvent, code, focus);
-    return true;
-}
-
-namespace {
-
-// The radio buttons that exclude one another with this one: its siblings.
-QList<QRadioButton*> radioGroupOf(QWidget* widget)
-{
-    auto* radio = qobject_cast<QRadioButton*>(widget);
-    if (!radio || !radio->autoExclusive() || !radio->parentWidget())
-        return {};
-    return radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
-}
-
-}  // namespace
-
-QWidget* TMainForm::nextTabStop(QWidget* from, bool back) const
-{
-    const QList<QRadioButton*> leaving = radioGroupOf(from);
-    QWidget* widget = from;
-    for (int steps = 0; steps < 500; ++steps) {
-        widget = back ? widget->previousInFocusChain() : widget->nextInFocusChain();
-        if (!widget || widget == from)
-            return nullptr;
-        const bool stop = widget->window() == this && widget->isVisible() && widget->isEnabled() &&
-                          (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() &&
-                          WindowPlacement::windowOf(widget) == this;
-        if (!stop || leaving.contains(widget))
-            continue;
-        for (QRadioButton* item : radioGroupOf(widget))
-            if (item->isChecked() && item->isEnabled())
-                return item;
-        return widget;
-    }
-    return nullptr;
-}
-
-bool TMainForm::isControlKey(int code) const
-{
-    for (const int key : {settings.KeyLeft, settings.KeyRight, settings.KeyColorCycle,
-                          settings.KeyDrop, settings.KeyRotate})
-        if (key == code)
-            return true;
+    if (event->type() == QEvent::KeyPress)
+        return keys.keyPress(watched, *static_cast<QKeyEvent*>(event));
     return false;
-}
-
-QString TMainForm::nextPieceText() const
-{
-    static const char* const names[ColourSymbols::Count] = {
-        QT_TR_NOOP("žlutá"), QT_TR_NOOP("tyrkysová"), QT_TR_NOOP("červená"), QT_TR_NOOP("fialová"),
-        QT_TR_NOOP("bílá"),  QT_TR_NOOP("zelená"),    QT_TR_NOOP("růžová"),  QT_TR_NOOP("modrá"),
-        QT_TR_NOOP("černá"), QT_TR_NOOP("šedá")};
-    // The cells in reading order: a classic piece from the top down.
-    QStringList colours;
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column) {
-            const int colour = engine.NextPiece[column * 4 + row];
-            if (colour >= 0 && colour < ColourSymbols::Count)
-                colours << tr(names[colour]);
-        }
-    return tr("Další kostka: %1").arg(colours.join(QStringLiteral(", ")));
-}
-
-bool TMainForm::isAddedFocusStop(const QWidget* widget) const
-{
-    return widget == ui->ZLBImage7 || widget == ui->ZLBImage3 || widget == ui->SoundButton;
-}
-
-void TMainForm::forwardCharacter(const QKeyEvent& key, int code, QWidget* focus)
-{
-    // The key handler consumed the key: the focused control gets no key-down for it, only the
-    // character it types. Those are the printable characters, Backspace, and the control
-    // characters of Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z, which an edit field takes as copy, paste,
-    // cut and undo. The arrows, Delete, Home, End and the page keys type nothing, so they do
-    // nothing there (the spin box's own buttons still step it with the mouse).
-    const Qt::KeyboardModifiers held = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
-                                                          Qt::AltModifier | Qt::MetaModifier);
-    const bool control = held & Qt::ControlModifier;
-    const bool alt = held & (Qt::AltModifier | Qt::MetaModifier);
-    int sent = 0;
-    QString text;
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    if (code == 0x08 && !control && !alt) {
-        sent = Qt::Key_Backspace;
-    } else if (control && !alt && (code == 'C' || code == 'V' || code == 'X' || code == 'Z')) {
-        sent = Qt::Key_A + (code - 'A');
-        modifiers = Qt::ControlModifier;
-    } else if (!control && !alt && !key.text().isEmpty() && key.text().front().isPrint()) {
-        text = key.text();
-        modifiers = key.modifiers() & Qt::ShiftModifier;
-    } else {
-        return;
-    }
-    forwardingText = true;
-    QKeyEvent typed(QEvent::KeyPress, sent, modifiers, text, key.isAutoRepeat(),
-                    ushort(key.count()));
-    QApplication::sendEvent(focus, &typed);
-    forwardingText = false;
 }
 
 void TMainForm::saveSettingsNow()
@@ -702,7 +537,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     closing = true;
     saveSettingsNow();
     ShowInfo(tr("Těšilo mne,"), tr("příště zase nashledanou"));
-    delay(2000);
+    host.delay(2000);
     HideInfo();
     // A game goes on during the farewell and may set a record: keep it too.
     saveSettingsNow();
@@ -722,123 +557,6 @@ void TMainForm::requestEnd()
 
 // GameHost
 
-void TMainForm::paintFieldSquare(int left, int top, unsigned outline, unsigned fill)
-{
-    ui->GameBox->paintSquare(QRect(left, top, GameEngine::CellSize, GameEngine::CellSize),
-                             rgb(outline), rgb(fill),
-                             symbolsShown ? ColourSymbols::symbolOf(rgb(fill)) : -1);
-}
-
-void TMainForm::fillField(unsigned color)
-{
-    ui->GameBox->fill(rgb(color));
-}
-
-void TMainForm::layoutField(int columnCount)
-{
-    TPaintBox* box = ui->GameBox;
-    const int width = GameEngine::CellSize * columnCount;
-    box->setGeometry((ui->Panel1->width() - width) / 2, box->y(), width, box->height());
-    for (TShape* bar : {ui->Shape1, ui->Shape2, ui->Shape3})
-        bar->setHatched(true);
-    ui->Shape1->move(box->x() - ui->Shape1->width(), ui->Shape1->y());
-    ui->Shape2->move(box->x() + box->width(), ui->Shape2->y());
-    ui->Shape3->setGeometry(box->x(), ui->Shape3->y(), box->width(), ui->Shape3->height());
-}
-
-int TMainForm::previewWidth() const
-{
-    return ui->PreviewBox->width();
-}
-
-int TMainForm::previewHeight() const
-{
-    return ui->PreviewBox->height();
-}
-
-void TMainForm::fillPreview(unsigned color)
-{
-    ui->PreviewBox->fill(rgb(color));
-    // The preview is drawn afresh for each new piece, after the last one's landing and
-    // everything it cleared: one word for all the points that landing scored.
-    if (clearedSinceLastPiece && gamePageShown()) {
-        announcer->announce(tr("Plus %1, skóre %2").arg(engine.FScore - scoreAtLastPiece)
-                                .arg(engine.FScore));
-    }
-    clearedSinceLastPiece = false;
-    scoreAtLastPiece = engine.FScore;
-}
-
-void TMainForm::paintPreviewSquare(int left, int top, int size, unsigned outline, unsigned fill)
-{
-    ui->PreviewBox->paintSquare(QRect(left, top, size, size), rgb(outline), rgb(fill),
-                                symbolsShown ? ColourSymbols::symbolOf(rgb(fill)) : -1);
-}
-
-void TMainForm::setTimerEnabled(bool on)
-{
-    GameTimer.setEnabled(on);
-}
-
-void TMainForm::setTimerInterval(int ms)
-{
-    GameTimer.setInterval(ms);
-}
-
-bool TMainForm::timerEnabled() const
-{
-    return GameTimer.isEnabled();
-}
-
-int TMainForm::timerInterval() const
-{
-    return GameTimer.interval();
-}
-
-bool TMainForm::gamePageShown() const
-{
-    return ui->Notebook1->currentIndex() == 1;
-}
-
-void TMainForm::showPage(int page)
-{
-    ui->Notebook1->setCurrentIndex(page);
-}
-
-bool TMainForm::overlayVisible() const
-{
-    return MessageForm && MessageForm->isVisible();
-}
-
-bool TMainForm::pauseButtonEnabled() const
-{
-    return ui->PauseBtn->isEnabled();
-}
-
-void TMainForm::setPauseButtonEnabled(bool enabled)
-{
-    ui->PauseBtn->setEnabled(enabled);
-}
-
-void TMainForm::focusNotebook()
-{
-    ui->Notebook1->setFocus();
-}
-
-void TMainForm::showCounter(Counter which, int value)
-{
-    TLabel3D* label = which == Counter::Score  ? ui->ScoreLabel
-                      : which == Counter::Lives ? ui->LivesLabel
-                                                : ui->RoundLabel;
-    const bool changed = label->text() != QString::number(value);
-    label->setText(QString::number(value));
-    nameCounter(label);
-    // A new round or a life won or lost is news once; the score is told per landing instead
-    // (it changes on every tick of a fast drop).
-    if (changed && which != Counter::Score && gamePageShown() && engine.CurrentShape >= 0)
-        announcer->announce(label->accessibleName());
-}
-
 void TMainForm::nameCounter(TLabel3D* counter)
 {
     // A screen reader reads a counter with its caption ("Body: 120"), and hears it change.
@@ -846,84 +564,4 @@ void TMainForm::nameCounter(TLabel3D* counter)
                               : counter == ui->LivesLabel ? ui->Label3D4
                                                           : ui->Label3D3;
     counter->setAccessibleName(caption->text() + QLatin1Char(' ') + counter->text());
-}
-
-std::string TMainForm::scoreText() const
-{
-    return ui->ScoreLabel->text().toStdString();
-}
-
-void TMainForm::repaintSidePanel()
-{
-    ui->Panel4->repaint();
-}
-
-void TMainForm::startGameClick()
-{
-    StartGameClick();
-}
-
-void TMainForm::closeMainWindow()
-{
-    close();
-}
-
-void TMainForm::playTune(int n)
-{
-    if (n == 1 || n == 2)  // a run cleared
-        clearedSinceLastPiece = true;
-    if (n == 6) {  // a game starts
-        clearedSinceLastPiece = false;
-        scoreAtLastPiece = 0;
-    }
-    if (services.playTune)
-        services.playTune(n);
-}
-
-std::string TMainForm::inputString(const std::string& caption, const std::string& prompt,
-                                   const std::string& initial)
-{
-    // The record's dialog comes without the game-over message: its score is told first.
-    announcer->announce(engineText("Konec hry, skóre: ") + ui->ScoreLabel->text());
-    return InputString(engineText(caption), engineText(prompt), fromUtf8(initial)).toStdString();
-}
-
-void TMainForm::showInfo(const std::string& upper, const std::string& lower)
-{
-    ShowInfo(engineText(upper), engineText(lower));
-}
-
-void TMainForm::delay(int ms)
-{
-    if (services.delay)
-        services.delay(ms);
-    else
-        Delay(ms);
-}
-
-void TMainForm::hideInfo()
-{
-    HideInfo();
-}
-
-bool TMainForm::infoLineFits(const std::string& text) const
-{
-    return !MessageForm || MessageForm->lineFits(engineText(text));
-}
-
-std::string TMainForm::storedName(const std::string& name) const
-{
-    return fromCp1250(toCp1250(fromUtf8(name))).toStdString();
-}
-
-void TMainForm::recordMade()
-{
-    saveSettingsNow();
-    announcer->announce(engineText("Rekord: ") + fromUtf8(settings.BestName) + QStringLiteral(", ") +
-                        QString::number(settings.BestScore));
-}
-
-bool TMainForm::ending() const
-{
-    return endRequested || closing;
 }

@@ -4,7 +4,8 @@
 #pragma once
 
 #include "game/GameEngine.h"
-#include "game/GameHost.h"
+#include "app/KeyRouter.h"
+#include "app/WindowGameHost.h"
 #include "ui/Message.h"
 #include "app/PeriodicTimer.h"
 #include "core/Settings.h"
@@ -30,8 +31,8 @@ class TMainForm;
 // The main window: the settings page and the game page, the binding between the settings
 // page's controls and the settings, start-up and shutdown, and the key preview. It owns the
 // engine and its timer and forwards its handlers to the engine; the engine reaches the window
-// only through GameHost.
-class TMainForm : public QWidget, public GameHost {
+// only through its host (WindowGameHost).
+class TMainForm : public QWidget {
     Q_OBJECT
 public:
     // What the window needs of the rest of the program, so tests can run it without sound,
@@ -55,6 +56,7 @@ public:
     GameEngine& game() { return engine; }
     Ui::TMainForm& form() { return *ui; }
     PeriodicTimer& timer() { return GameTimer; }
+    GameHost& gameHost() { return host; }
 
     // Handlers, named as the game names them.
     void FormCreate();
@@ -69,40 +71,6 @@ public:
     // and of the preview carries the symbol of its colour. Kept in the player's preferences.
     void setColourSymbols(bool on);
     bool colourSymbols() const { return symbolsShown; }
-
-    // GameHost
-    void paintFieldSquare(int left, int top, unsigned outline, unsigned fill) override;
-    void fillField(unsigned color) override;
-    void layoutField(int columnCount) override;
-    int previewWidth() const override;
-    int previewHeight() const override;
-    void fillPreview(unsigned color) override;
-    void paintPreviewSquare(int left, int top, int size, unsigned outline, unsigned fill) override;
-    void setTimerEnabled(bool on) override;
-    void setTimerInterval(int ms) override;
-    bool timerEnabled() const override;
-    int timerInterval() const override;
-    bool gamePageShown() const override;
-    void showPage(int page) override;
-    bool overlayVisible() const override;
-    bool pauseButtonEnabled() const override;
-    void setPauseButtonEnabled(bool enabled) override;
-    void focusNotebook() override;
-    void showCounter(Counter which, int value) override;
-    std::string scoreText() const override;
-    void repaintSidePanel() override;
-    void startGameClick() override;
-    void closeMainWindow() override;
-    void playTune(int n) override;
-    std::string inputString(const std::string& caption, const std::string& prompt,
-                            const std::string& initial) override;
-    void showInfo(const std::string& upper, const std::string& lower) override;
-    void delay(int ms) override;
-    void hideInfo() override;
-    bool infoLineFits(const std::string& text) const override;
-    std::string storedName(const std::string& name) const override;
-    void recordMade() override;
-    bool ending() const override;
 
     // Saves the settings unless this run never read them (see FormCreate) or they are as last
     // saved. Runs when a new record has its holder, on close, after the farewell, and as the
@@ -119,6 +87,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    friend class WindowGameHost;
+    friend class KeyRouter;
+
     void setUpControls();
     // The items of the two radio groups ("Počet sloupců", "Počet barev"), in order.
     std::array<QRadioButton*, 4> columnItems() const;
@@ -130,19 +101,6 @@ private:
     // for a key the key handler has consumed on the settings page; returns whether the key was
     // such a command.
     bool KeyboardCommand(const QKeyEvent& key, int code, QWidget* focus);
-    // The focus stops the keyboard needs beyond the settings: the two pictures and the music
-    // switch.
-    bool isAddedFocusStop(const QWidget* widget) const;
-    // Whether a key is one of the five the pieces are steered with.
-    bool isControlKey(int code) const;
-    // The next piece's colours, as a screen reader tells them (F2 in a game, unless F2 steers).
-    QString nextPieceText() const;
-    static constexpr int kNextPieceKey = 0x71;  // VK_F2
-    // Where Tab (or Shift+Tab) moves the focus from a control of this window: the next stop,
-    // with a group of radio buttons as one stop standing for its checked button.
-    QWidget* nextTabStop(QWidget* from, bool back) const;
-    // Gives the focused control of the settings page the character a consumed key types.
-    void forwardCharacter(const QKeyEvent& key, int code, QWidget* focus);
     void nameCounter(TLabel3D* counter);
     // Centres a settings-page heading shorter than the box made for the Czech one.
     void placeHeading();
@@ -154,17 +112,15 @@ private:
     WindowTitleBar* titleBar = nullptr;  // the window's own frame, where it draws one
     std::unique_ptr<Ui::TMainForm> ui;
     PeriodicTimer GameTimer;
+    WindowGameHost host{*this};
+    KeyRouter keys{*this};
     GameEngine engine;
     bool settingsRead = false;
     bool closing = false;
     bool closed = false;
     bool endRequested = false;
-    bool forwardingText = false;
     bool symbolsShown = false;
     Announcer* announcer = nullptr;
-    // What a landing scored, told when the next piece appears.
-    bool clearedSinceLastPiece = false;
-    int scoreAtLastPiece = 0;
     QAction* colourSymbolsItem = nullptr;
     EventWait keyWait;
     std::optional<Settings> lastSaved;

@@ -417,7 +417,7 @@ void TestMainWindow::losingTheActivationPausesAndAKeyResumes()
     QCOMPARE(rig.game().PieceX, xBefore);
 
     // On the settings page losing the activation does nothing.
-    rig.window->showPage(0);
+    rig.window->gameHost().showPage(0);
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
     QVERIFY(rig.ui().PauseBtn->isEnabled());
 }
@@ -954,7 +954,7 @@ void TestMainWindow::screenReaderReadsCountersAndMessages()
     QCOMPARE(accessibleName(rig.ui().ScoreLabel), QStringLiteral("Body: 0"));
     QCOMPARE(accessibleName(rig.ui().LivesLabel), QStringLiteral("Životy: 1"));
     QCOMPARE(accessibleName(rig.ui().RoundLabel), QStringLiteral("Kolo: 0"));
-    rig.window->showCounter(Counter::Score, 120);
+    rig.window->gameHost().showCounter(Counter::Score, 120);
     QCOMPARE(accessibleName(rig.ui().ScoreLabel), QStringLiteral("Body: 120"));
 
     read.clear();
@@ -1009,9 +1009,9 @@ void TestMainWindow::screenReaderHearsWhatTheFocusDoesNotShow()
     rig.game().DrawPreview();
     QCOMPARE(take(), QStringList());
     rig.game().AddScore(2);
-    rig.window->playTune(1);
+    rig.window->gameHost().playTune(1);
     rig.game().AddScore(30);
-    rig.window->playTune(2);
+    rig.window->gameHost().playTune(2);
     rig.game().AddScore(60);
     QCOMPARE(take(), QStringList());
     rig.game().DrawPreview();
@@ -1095,8 +1095,8 @@ void TestMainWindow::recordNameIsKeptAsTheFileKeepsIt()
 {
     Rig rig;
     // Windows-1250 has no "ø" and no "李".
-    QCOMPARE(rig.window->storedName("Bjørn 李"), std::string("Bj?rn ?"));
-    QCOMPARE(rig.window->storedName("Žluťoučký kůň"), std::string("Žluťoučký kůň"));
+    QCOMPARE(rig.window->gameHost().storedName("Bjørn 李"), std::string("Bj?rn ?"));
+    QCOMPARE(rig.window->gameHost().storedName("Žluťoučký kůň"), std::string("Žluťoučký kůň"));
 }
 
 void TestMainWindow::timerRestartsOnlyOnRealChanges()

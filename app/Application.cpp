@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QIconEngine>
 #include <QImageReader>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
@@ -164,4 +165,18 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
         showErrorBox(QStringLiteral("Unknown error"));
     }
     return false;
+}
+
+QString errorBoxText(const QString& message)
+{
+    if (!message.isEmpty() && message.back().isLetterOrNumber())
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void showErrorBox(const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Glimmet"), errorBoxText(message),
+                    QMessageBox::Ok);
+    WindowPlacement::exec(box);
 }

@@ -26,3 +26,8 @@ private:
     bool firstPaintSeen = false;
     bool firstFrameTraced = false;
 };
+
+// The error box of the whole program: caption "Glimmet", an error icon and OK; a full stop is
+// added when the message ends in a letter or a digit.
+void showErrorBox(const QString& message);
+QString errorBoxText(const QString& message);

@@ -16,102 +16,20 @@
 #include "ui/Pravidla.h"
 #include "storage/SettingsLocation.h"
 #include "app/StartupTrace.h"
+#include "platform/Process.h"
+#include "platform/TerminationWatch.h"
 #include "platform/WindowPlacement.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QFileInfo>
-#include <QSocketNotifier>
 #include <QTimer>
-
-#include <fontconfig/fontconfig.h>
-
-#include <csignal>
-#include <thread>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-int signalPipe[2] = {-1, -1};
-volatile sig_atomic_t signalsSeen = 0;
-
-void onSignal(int signal)
-{
-    // A second request ends the program at once, the way it would have ended without a handler:
-    // whatever kept the first one from closing the window (a box that asks again) must not keep
-    // the program alive for good.
-    if (signalsSeen) {
-        ::signal(signal, SIG_DFL);
-        ::raise(signal);
-        return;
-    }
-    signalsSeen = 1;
-    const char byte = 1;
-    [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
-}
-
-// A termination signal closes the main window the normal way, so the settings and the record
-// are saved as on any close. The boxes a window waits in are ended first: the program cannot end
-// while one of them is up. The game's own dialogs are answered as if confirmed (the record's
-// name dialog gives the name typed so far, an error box its OK), and the window closes once the
-// game has taken the answer; other boxes (the rules) are closed. A signal that comes while the
-// window is still being made (the rules shown on a first start) closes the rules and closes
-// the window as soon as it exists. A second signal ends the program without more ado.
-class TerminationWatch : public QObject {
-public:
-    TerminationWatch()
-    {
-        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
-            return;
-        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, [this] {
-            char byte;
-            [[maybe_unused]] auto got = ::read(signalPipe[0], &byte, 1);
-            requested = true;
-            // The window first: a dialog answered now must not be asked again.
-            if (window)
-                window->requestEnd();
-            const QList<QDialog*> dialogs = WindowPlacement::runningDialogs();
-            for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
-                (*it)->accept();
-            // Innermost first; a box that will not close is not tried for ever.
-            for (int tries = 0; tries < 8; ++tries) {
-                QWidget* modal = QApplication::activeModalWidget();
-                if (!modal || dialogs.contains(modal))
-                    break;
-                modal->close();
-            }
-        });
-        struct sigaction action {};
-        action.sa_handler = onSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        for (int signal : {SIGTERM, SIGINT, SIGHUP})
-            ::sigaction(signal, &action, nullptr);
-    }
-
-    // Returns true when the program was asked to end before the window existed.
-    bool attach(TMainForm& mainWindow)
-    {
-        window = &mainWindow;
-        return requested;
-    }
-
-private:
-    TMainForm* window = nullptr;
-    bool requested = false;
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
     StartupTrace::mark("main entered");
-    // The font configuration (some fifty files of rules, a cache per font folder) is read on a
-    // thread of its own while the application connects to the display; the window's first text
-    // then finds it read.
-    std::thread fontConfiguration([] { FcInit(); });
+    // The font configuration is read while the application connects to the display; the
+    // window's first text then finds it read.
+    Process::FontConfigurationLoad fontConfiguration;
     TApplication app(argc, argv);
     app.deferWindowIconToFirstFrame();
     // The pictures of the start-up are read and decoded beside the making of the window, which
@@ -147,7 +65,7 @@ int main(int argc, char** argv)
     services.saveSettings = [&settingsFile](const Settings& s) { settingsFile.save(s); };
 
     TerminationWatch termination;
-    fontConfiguration.join();
+    fontConfiguration.wait();
     StartupTrace::mark("font configuration read");
     TMainForm window(settings, std::move(services));
     // Every picture has been taken or refused by now.
@@ -165,7 +83,7 @@ int main(int argc, char** argv)
                      [&window] { window.saveSettingsNow(); });
 
     int code = 0;
-    if (termination.attach(window)) {
+    if (termination.attach([&window] { window.requestEnd(); })) {
         window.close();
     } else {
         WindowPlacement::centreOnScreen(&window);

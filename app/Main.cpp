@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "app/Main.h"
+#include "app/MainLook.h"
+#include "app/Application.h"
 
 #include "platform/Accessibility.h"
 #include "app/Announcer.h"
@@ -19,7 +21,8 @@
 #include "app/Shape.h"
 #include "app/StartupTrace.h"
 #include "platform/WindowPlacement.h"
-#include "platform/WindowTitleBar.h"
+#include "platform/Process.h"
+#include "platform/WindowFrame.h"
 #include "pictures/ZLBImage.h"
 #include "ui_Main.h"
 
@@ -44,60 +47,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <malloc.h>
-#include <unistd.h>
 
-namespace {
-
-void setBackground(QWidget* widget, QColor color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
-// The texts of the common input/output errors; others by their number.
-std::string folderErrorText(int error)
-{
-    switch (error) {
-    case ENOENT: return "File not found";
-    case ENOTDIR: return "Path not found";
-    case EACCES: case EPERM: return "File access denied";
-    case ENAMETOOLONG: return "Invalid filename";
-    default: return "I/O error " + std::to_string(error);
-    }
-}
-
-// A picture of the program's own, known to be a PNG: read as one, without asking every image
-// plug-in whether it knows the format (which loads them all).
-QIcon pngIcon(const QString& path)
-{
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    return QIcon(QPixmap::fromImage(reader.read()));
-}
-
-const QColor clInfoBk(255, 255, 225);
-const QColor clSilver(192, 192, 192);
-
-}  // namespace
-
-QString errorBoxText(const QString& message)
-{
-    if (!message.isEmpty() && message.back().isLetterOrNumber())
-        return message + QLatin1Char('.');
-    return message;
-}
-
-void showErrorBox(const QString& message)
-{
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Glimmet"), errorBoxText(message),
-                    QMessageBox::Ok);
-    WindowPlacement::exec(box);
-}
 
 TMainForm::TMainForm(Settings& settings, Services services, QWidget* parent)
     : QWidget(parent),
@@ -126,42 +77,11 @@ TMainForm::~TMainForm()
 
 void TMainForm::setUpControls()
 {
-    if (isWindow() && WindowPlacement::programPlacesWindows()) {
-        // A window of fixed size: the window manager offers no maximise button for it.
-        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-        setFixedSize(518, 350);
-    } else if (isWindow()) {
-        // Qt's own frame under Wayland always has a maximise button: the window draws its own,
-        // with the pages below its title bar.
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-        titleBar = new WindowTitleBar(WindowTitleBar::Buttons::MinimiseAndClose, this);
-        titleBar->setTitle(windowTitle());
-        titleBar->setGeometry(kFrameEdge, kFrameEdge, 518, WindowTitleBar::kHeight);
-        ui->Notebook1->move(kFrameEdge, kFrameEdge + WindowTitleBar::kHeight);
-        setFixedSize(518 + 2 * kFrameEdge, 350 + WindowTitleBar::kHeight + 2 * kFrameEdge);
-    } else {
-        setFixedSize(518, 350);
-    }
+    titleBar = WindowFrame::fit(*this, *ui->Notebook1, QSize(518, 350));
     setFont(GameFont(11, false));
-    setBackground(ui->Notebook1, clSilver);
+    dressPages(*ui);
 
     // Settings page
-    ui->ZLBImage1->setStretch(true);
-    for (TZLBImage* image : {ui->ZLBImage4, ui->ZLBImage7, ui->ZLBImage3})
-        image->setTransparent(true);
-    setBackground(ui->Panel2, clInfoBk);
-    ui->Panel2->setFont(GameFont(13, true));
-    setBackground(ui->Panel3, QColor(255, 255, 0));
-    ui->Label3D2->setFont(GameFont(16, true));
-    ui->Label3D2->setTextColor(QColor(255, 0, 0));
-    ui->Label3D2->setShadowColor(QColor(128, 0, 0));
-    ui->Label3D2->setTransparent(false);
-    placeHeading();
-    ui->SpinEdit1->setFont(GameFont(13, true));
-    ui->Label1->setFont(GameFont(13, true));
-    ui->SoundButton->setIcon(pngIcon(QStringLiteral(":/artwork/speaker.png")));
-    ui->SoundButton->setIconSize(QSize(16, 16));
     // Tab reaches the sound switch and the two pictures after the settings (they take the focus
     // from the keyboard only, never from a click). The pictures come first in the focus chain,
     // so the focus is put on the first setting, where it starts when nothing takes it.
@@ -171,28 +91,8 @@ void TMainForm::setUpControls()
     connect(ui->SoundButton, &QToolButton::clicked, this, [this] { SoundButtonClick(); });
 
     // Game page
-    setBackground(ui->Panel1, clInfoBk);
-    ui->Panel4->setFont(GameFont(24, true));
-    {
-        QImageReader logo(QStringLiteral(":/artwork/logo.bmp"), "bmp");
-        logo.setAutoDetectImageFormat(false);
-        ui->ZLBImage6->setPicture(logo.read());
-    }
-    ui->ZLBImage6->setTransparent(true);
-    for (TLabel3D* label : {ui->Label3D1, ui->Label3D4, ui->Label3D3, ui->ScoreLabel,
-                            ui->LivesLabel, ui->RoundLabel}) {
-        label->setFont(GameFont(24, true));
-        label->setTransparent(true);
-    }
     for (TLabel3D* counter : {ui->ScoreLabel, ui->LivesLabel, ui->RoundLabel})
         nameCounter(counter);
-    setBackground(ui->Panel6, clSilver);
-    ui->PauseBtn->setFont(GameFont(13, false));
-    ui->PauseBtn->setIcon(pngIcon(QStringLiteral(":/artwork/pause.png")));
-    ui->EndBtn->setFont(GameFont(13, false));
-    ui->EndBtn->setIcon(pngIcon(QStringLiteral(":/artwork/end.png")));
-    for (QPushButton* button : {ui->PauseBtn, ui->EndBtn})
-        button->setIconSize(QSize(24, 24));
     connect(ui->PauseBtn, &QPushButton::clicked, this, [this] { engine.PauseBtnClick(); });
     connect(ui->EndBtn, &QPushButton::clicked, this, [this] { engine.EndBtnClick(); });
     connect(ui->Notebook1, &QStackedWidget::currentChanged, this, [this] { Notebook1PageChanged(); });
@@ -218,21 +118,6 @@ void TMainForm::setUpControls()
     qApp->installEventFilter(this);
 }
 
-void TMainForm::placeHeading()
-{
-    // The heading's box was laid out for the Czech text, which nearly fills it, and stays as it
-    // is for a text that does; a shorter one (the English) is centred on the bar, from a whole
-    // pixel, so its letters are as crisp as the Czech ones.
-    TLabel3D* heading = ui->Label3D2;
-    const qreal width = QFontMetricsF(heading->font()).horizontalAdvance(heading->text());
-    const QRect box = heading->geometry();
-    if (width >= box.width() * 0.9)
-        return;
-    const QRect bar = ui->Panel3->contentsRect();
-    const int left = qRound(bar.left() + (bar.width() - width) / 2.0);
-    heading->setGeometry(left, box.y(), int(std::ceil(width)) + 2, box.height());
-}
-
 void TMainForm::runStartUpStep(const std::function<void()>& step)
 {
     // A failed step is reported and start-up goes on, so the window stays playable.
@@ -249,15 +134,8 @@ void TMainForm::runStartUpStep(const std::function<void()>& step)
 
 void TMainForm::FormCreate()
 {
-    runStartUpStep([] {
-        // Files beside the executable are opened by bare names, relative to its folder. The
-        // folders are compared as paths: on a case-sensitive file system two names that differ
-        // only in case are two folders.
-        const QString exeDir = QDir::cleanPath(QCoreApplication::applicationDirPath());
-        if (QDir::cleanPath(QDir::currentPath()) != exeDir &&
-            ::chdir(QFile::encodeName(exeDir).constData()) != 0)
-            throw GlimmetError(folderErrorText(errno));
-    });
+    // Files beside the executable are opened by bare names, relative to its folder.
+    runStartUpStep([] { Process::enterProgramFolder(); });
     runStartUpStep([this] {
         ui->ZLBImage1->LoadFromZFile(QStringLiteral("Intro-p.zcb"));
         StartupTrace::mark("picture loaded", "Intro-p.zcb");
@@ -317,7 +195,7 @@ void TMainForm::Notebook1PageChanged()
     // tune's set-up, for the game page) freed on the heap: given back once it is on the screen.
     if (!pageTrimmed[ui->Notebook1->currentIndex() != 0]) {
         pageTrimmed[ui->Notebook1->currentIndex() != 0] = true;
-        QTimer::singleShot(1000, this, [] { malloc_trim(0); });
+        QTimer::singleShot(1000, this, [] { Process::returnFreedMemory(); });
     }
     if (ui->Notebook1->currentIndex() != 0)
         return;
@@ -479,10 +357,8 @@ bool TMainForm::FormKeyDown(int key)
 
 void TMainForm::paintEvent(QPaintEvent*)
 {
-    if (!titleBar)
-        return;
-    QPainter painter(this);
-    qDrawWinPanel(&painter, rect(), palette(), false);
+    if (titleBar)
+        WindowFrame::paintEdge(*this);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)

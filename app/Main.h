@@ -102,10 +102,6 @@ private:
     // such a command.
     bool KeyboardCommand(const QKeyEvent& key, int code, QWidget* focus);
     void nameCounter(TLabel3D* counter);
-    // Centres a settings-page heading shorter than the box made for the Czech one.
-    void placeHeading();
-
-    static constexpr int kFrameEdge = 2;
 
     Settings& settings;
     Services services;
@@ -126,8 +122,3 @@ private:
     std::optional<Settings> lastSaved;
     bool pageTrimmed[2] = {false, false};
 };
-
-// The error box of the whole program: caption "Glimmet", an error icon and OK; a full stop is
-// added when the message ends in a letter or a digit.
-void showErrorBox(const QString& message);
-QString errorBoxText(const QString& message);

@@ -6,6 +6,7 @@
 #include "audio/MidiPresets.h"
 #include "storage/RegularFile.h"
 #include "audio/SoundFontKeys.h"
+#include "platform/Process.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QtEndian>
 
 #include <fluidsynth.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -717,7 +717,7 @@ bool FluidSynthPlayer::loadNextSoundFont(Engine& engine)
                 engine.firstPlaceKeys = soundFontKeys(encoded.toStdString());
             }
             // Reading a SoundFont leaves its file buffers freed on the heap: give them back.
-            malloc_trim(0);
+            Process::returnFreedMemory();
             return true;
         }
     }

@@ -5,12 +5,12 @@
 
 #include "audio/PcmOutput.h"
 #include "storage/RegularFile.h"
+#include "platform/Process.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
 
-#include <malloc.h>
 
 #include <algorithm>
 
@@ -168,7 +168,7 @@ void TunePlayer::play()
         if (!playedOnce) {
             // Connecting to the sound server leaves its buffers freed on the heap: give them back.
             playedOnce = true;
-            malloc_trim(0);
+            Process::returnFreedMemory();
         }
     }
     // The piece keeps its time whether the server plays it or not.

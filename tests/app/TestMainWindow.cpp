@@ -9,6 +9,7 @@
 // (Tab, Space, Alt+O, Alt+H) and what a screen reader is told.
 #include "app/Announcer.h"
 #include "ui/Label3D.h"
+#include "app/Application.h"
 #include "app/Main.h"
 #include "ui/Message.h"
 #include "app/PaintBox.h"

@@ -6,7 +6,7 @@
 #include "GameLanguage.h"
 #include "GlimmetError.h"
 #include "RegularFile.h"
-#include "RtfReader.h"
+#include "rtf/RtfReader.h"
 #include "ui_Pravidla.h"
 #include "WindowPlacement.h"
 

@@ -1,12 +1,7 @@
 # SPDX-FileCopyrightText: 2026 Glimmet developers
 # SPDX-License-Identifier: GPL-2.0-or-later
 
-# The rich-text reader (no widgets) and the rules window built on it.
-add_library(glimmet_rtf STATIC RtfReader.cpp RtfReader.h RtfDocument.cpp RtfDocument.h
-            RtfEncoding.cpp RtfEncoding.h)
-target_include_directories(glimmet_rtf PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(glimmet_rtf PUBLIC Qt6::Gui)
-
+# The rules window, built on the RTF reader (rtf/).
 add_library(glimmet_rules STATIC Pravidla.cpp Pravidla.h Pravidla.ui)
 target_include_directories(glimmet_rules PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
                            PRIVATE ${PROJECT_SOURCE_DIR}/game)

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "RtfEncoding.h"
+#include "rtf/RtfEncoding.h"
 
 #include <QByteArrayView>
 #include <QColor>

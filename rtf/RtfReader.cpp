@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Glimmet developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "RtfReader.h"
+#include "rtf/RtfReader.h"
 
-#include "RtfDocument.h"
+#include "rtf/RtfDocument.h"
 
 #include <QBuffer>
 #include <QImage>

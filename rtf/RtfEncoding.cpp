@@ -3,6 +3,8 @@
 
 #include "rtf/RtfEncoding.h"
 
+#include "rtf/RtfReader.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QHash>

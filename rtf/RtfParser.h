@@ -16,6 +16,7 @@
 
 #include "rtf/RtfDocument.h"
 #include "rtf/RtfEncoding.h"
+#include "rtf/RtfReader.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

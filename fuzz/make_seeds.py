@@ -1,21 +1,24 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 Glimmet developers
 # SPDX-License-Identifier: GPL-2.0-or-later
-"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/: small files of the
-kinds the tests make (settings records whole, cut and damaged; bitmaps of every depth and header
-the decoder reads, whole and cut short; the same compressed at several zlib levels; tunes; rich
-text; small SoundFonts). Run it again after changing it; tools/fuzz.sh adds the game's own pictures, tunes and
-rules text from a build's run folder when there is one."""
+"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/ (the RTF reader's into
+rtf/fuzz/corpus/, beside the reader): small files of the kinds the tests make (settings records
+whole, cut and damaged; bitmaps of every depth and header the decoder reads, whole and cut short;
+the same compressed at several zlib levels; tunes; rich text; small SoundFonts). Run it again
+after changing it; tools/fuzz.sh adds the game's own pictures, tunes and rules text from a
+build's run folder when there is one."""
 
 import os
 import struct
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# Targets whose seeds are kept beside their reader rather than here.
+FOLDERS = {"rtf": os.path.join(HERE, "..", "rtf", "fuzz", "corpus")}
 
 
 def put(target, name, data):
-    folder = os.path.join(HERE, "corpus", target)
+    folder = FOLDERS.get(target, os.path.join(HERE, "corpus", target))
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, name), "wb") as f:
         f.write(data)

@@ -11,7 +11,8 @@
 # seeds the next run; fuzz/corpus/<target>/ holds the seeds kept in the repository, and the
 # game's own pictures, tunes and rules text join them from build/run/ when a build is there.
 # A failing input is written to build-fuzz/findings/<target>/; keep it as a regression by
-# copying it to fuzz/regressions/<target>/ once the reader is fixed.
+# copying it to fuzz/regressions/<target>/ once the reader is fixed. The RTF reader keeps its
+# seeds and regressions beside it instead, in rtf/fuzz/corpus/ and rtf/fuzz/regressions/.
 #
 # SPDX-FileCopyrightText: 2026 Glimmet developers
 # SPDX-License-Identifier: GPL-2.0-or-later
@@ -40,19 +41,28 @@ declare -A assets=(
   [rtf]="$run/Manual.rtf $run/Manual.en.rtf"
   [midi]="$run/1.mid $run/2.mid $run/3.mid $run/4.mid $run/5.mid $run/6.mid"
 )
+# The folder of a target's kept seeds and regressions when it is not fuzz/.
+declare -A home=(
+  [rtf]=rtf/fuzz
+)
 
 status=0
 fuzz_one() {
   local target=$1
   local exe=$out/fuzz/glimmet_fuzz_$target
   local corpus=$out/corpus/$target findings=$out/findings/$target log=$out/logs/$target.log
+  local seeds=fuzz/corpus/$target kept=fuzz/regressions/$target
+  if [[ -n ${home[$target]:-} ]]; then
+    seeds=${home[$target]}/corpus
+    kept=${home[$target]}/regressions
+  fi
   mkdir -p "$corpus" "$findings" "$out/logs"
   for asset in ${assets[$target]:-}; do
     [[ -f $asset ]] && cp -n "$asset" "$corpus/" || true
   done
   : >"$log"
   # The inputs that once failed come first; each is run once.
-  local regressions=(fuzz/regressions/$target/*)
+  local regressions=("$kept"/*)
   if [[ -e ${regressions[0]} ]]; then
     if ! "$exe" -runs=1 "${regressions[@]}" >>"$log" 2>&1; then
       echo "$target: a kept regression input fails again" >>"$log"
@@ -60,7 +70,7 @@ fuzz_one() {
     fi
   fi
   "$exe" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
-    -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$target" >>"$log" 2>&1
+    -artifact_prefix="$findings/" "$corpus" "$seeds" >>"$log" 2>&1
 }
 
 for target in "${targets[@]}"; do

@@ -6,7 +6,7 @@
 #include "ui/GameLanguage.h"
 #include "core/GlimmetError.h"
 #include "storage/RegularFile.h"
-#include "RtfReader.h"
+#include "rtf/RtfReader.h"
 #include "ui_Pravidla.h"
 #include "platform/WindowPlacement.h"
 

@@ -8,9 +8,9 @@
 // rules file rewritten in a word processor holds: every code page a file can name, the Symbol
 // font, tables, pictures, line spacing and tab stops, styles, old-style paragraph numbering,
 // footnotes and fonts that are not installed. The shipped Manual.rtf and the word processors'
-// files in rtf-fixtures/ are read last.
+// files in fixtures/ are read last.
 
-#include "RtfReader.h"
+#include "rtf/RtfReader.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -1125,7 +1125,7 @@ void TestRtfReader::shippedRules()
     QVERIFY(larger);
 }
 
-// Files as word processors write them (rtf-fixtures/): the text LibreOffice shows for each,
+// Files as word processors write them (fixtures/): the text LibreOffice shows for each,
 // some of it in tables, every picture present.
 void TestRtfReader::wordProcessorFiles_data()
 {

@@ -1,15 +1,8 @@
 # SPDX-FileCopyrightText: 2026 Glimmet developers
 # SPDX-License-Identifier: GPL-2.0-or-later
 
-# The RTF reader and the rules window.
+# The rules window, and the rules text it shows. The RTF reader's own suite is in rtf/tests/.
 set(GLIMMET_MANUAL_SOURCE "${PROJECT_SOURCE_DIR}/assets/Manual.rtf")
-
-add_executable(tst_rtfreader tst_rtfreader.cpp)
-target_link_libraries(tst_rtfreader PRIVATE glimmet_rtf Qt6::Test)
-target_compile_definitions(tst_rtfreader PRIVATE MANUAL_RTF="${GLIMMET_MANUAL_SOURCE}"
-                           RTF_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/rtf-fixtures")
-add_test(NAME tst_rtfreader COMMAND tst_rtfreader)
-set_tests_properties(tst_rtfreader PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 
 add_executable(tst_rulesform tst_rulesform.cpp)
 target_link_libraries(tst_rulesform PRIVATE glimmet_rules Qt6::Test)
@@ -27,7 +20,3 @@ if(Python3_Interpreter_FOUND)
   add_test(NAME manual_rtf_up_to_date
            COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/assets/make_manual.py" --check)
 endif()
-
-# Not a test: draws what the rules window shows for a file (rtf-fixtures/compare.sh).
-add_executable(rtf_render rtf-fixtures/render.cpp)
-target_link_libraries(rtf_render PRIVATE glimmet_rules)

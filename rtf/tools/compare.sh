@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # Puts what the rules window shows for each fixture beside what LibreOffice shows for it:
-#   tests/ui/rtf-fixtures/compare.sh [build folder, default build] [output folder]
-# For every *.rtf here LibreOffice prints the first page to PDF and poppler turns it into a PNG
-# at 96 dpi; rtf_render lays the text out as the rules window does, at the width of the page's
-# text, once with the window's bold blue default and once with a plain black default (to compare
-# the layout alone), and grabs the rules window as it opens. Needs soffice (LibreOffice),
+#   rtf/tools/compare.sh [build folder, default build] [output folder]
+# For every *.rtf in rtf/tests/fixtures/ LibreOffice prints the first page to PDF and poppler
+# turns it into a PNG at 96 dpi; rtf_render lays the text out as the rules window does, at the
+# width of the page's text, once with the window's bold blue default and once with a plain black
+# default (to compare the layout alone), and grabs the rules window as it opens. Needs soffice (LibreOffice),
 # pdftoppm (poppler-utils) and ImageMagick.
 #
 # SPDX-FileCopyrightText: 2026 Glimmet developers
 # SPDX-License-Identifier: GPL-2.0-or-later
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-$here/../../../build}" && pwd)
+fixtures=$(cd "$here/../tests/fixtures" && pwd)
+build=$(cd "${1:-$here/../../build}" && pwd)
 out=${2:-$build/rtf-compare}
 mkdir -p "$out"
-render=$build/tests/ui/rtf_render
+render=$build/rtf/tests/rtf_render
 export QT_QPA_PLATFORM=offscreen
 
 # A page's width between its margins, in pixels at 96 dpi, from the file's \paperw, \margl and
@@ -27,7 +28,7 @@ text_width() {
   echo $(( (${paper:-12240} - ${margl:-1440} - ${margr:-1440}) / 15 ))
 }
 
-for rtf in "$here"/*.rtf; do
+for rtf in "$fixtures"/*.rtf; do
   name=$(basename "$rtf" .rtf)
   width=$(text_width "$rtf")
   soffice --headless --convert-to pdf --outdir "$out" "$rtf" >/dev/null 2>&1

@@ -7,7 +7,7 @@
 // formatted text and pictures, tables as rows of cells that hold paragraphs and tables in turn,
 // and the tables of fonts, colours and pictures the formatting refers to. The reader
 // (RtfReader.cpp) builds them; RtfDocumentWriter writes them into the document. Internal to the
-// reader; nothing outside ui/Rtf*.cpp includes this.
+// reader; nothing outside rtf/ includes this.
 
 #include <QColor>
 #include <QFont>

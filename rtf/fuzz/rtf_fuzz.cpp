@@ -4,7 +4,7 @@
 // Feeds arbitrary bytes to the rules reader. Built with clang's -fsanitize=fuzzer,address,undefined;
 // the reader needs a QGuiApplication for its fonts, made once on the offscreen platform.
 
-#include "RtfReader.h"
+#include "rtf/RtfReader.h"
 
 #include <QGuiApplication>
 

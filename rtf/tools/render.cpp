@@ -11,7 +11,7 @@
 // the player sees.
 
 #include "ui/Pravidla.h"
-#include "RtfReader.h"
+#include "rtf/RtfReader.h"
 
 #include <QApplication>
 #include <QFile>

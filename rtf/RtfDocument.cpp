@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Glimmet developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "RtfDocument.h"
+#include "rtf/RtfDocument.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

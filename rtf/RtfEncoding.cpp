@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Glimmet developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "RtfEncoding.h"
+#include "rtf/RtfEncoding.h"
+
+#include "rtf/RtfReader.h"
 
 #include <QByteArray>
 #include <QByteArrayList>

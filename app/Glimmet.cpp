@@ -17,6 +17,7 @@
 #include "SettingsLocation.h"
 #include "StartupTrace.h"
 #include "WindowPlacement.h"
+#include "platform/Gamepad.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -145,6 +146,7 @@ int main(int argc, char** argv)
         return settingsFile.load(s) == LoadResult::Loaded;
     };
     services.saveSettings = [&settingsFile](const Settings& s) { settingsFile.save(s); };
+    services.makeGamepad = [] { return std::make_unique<Gamepad>(); };
 
     TerminationWatch termination;
     fontConfiguration.join();

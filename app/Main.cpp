@@ -22,6 +22,7 @@
 #include "WindowTitleBar.h"
 #include "ZLBImage.h"
 #include "ui_Main.h"
+#include "platform/Gamepad.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -306,7 +307,27 @@ void TMainForm::FormCreate()
     // The player's preferences live apart from the settings file, which stays as it is.
     symbolsShown = Preferences::colourSymbols();
     colourSymbolsItem->setChecked(symbolsShown);
+    // The pads once the window is up: a start-up without them is no slower for them.
+    if (services.makeGamepad && Preferences::gamepad())
+        QTimer::singleShot(0, this, [this] { startGamepad(); });
     StartupTrace::mark("settings page filled");
+}
+
+void TMainForm::startGamepad()
+{
+    if (pad || closed)
+        return;
+    pad = services.makeGamepad();
+    if (!pad)
+        return;
+    // A pad that comes or goes is told, never shown in a box: the game goes on either way.
+    connect(pad.get(), &Gamepad::connected, this, [this](const QString& name) {
+        announcer->announce(tr("Herní ovladač připojen: %1").arg(name));
+    });
+    connect(pad.get(), &Gamepad::disconnected, this,
+            [this] { announcer->announce(tr("Herní ovladač odpojen")); });
+    connect(pad.get(), &Gamepad::pressed, this, [this](GamepadAction action) { gamepadPressed(action); });
+    pad->start();
 }
 
 std::array<QRadioButton*, 4> TMainForm::columnItems() const
@@ -483,6 +504,48 @@ bool TMainForm::FormKeyDown(int key)
     if (engine.KeySeen)
         wakeKeyWaits();
     return consumed;
+}
+
+void TMainForm::gamepadPressed(GamepadAction action)
+{
+    // A pad reaches the game where the keyboard does: while this window has the keyboard, not a
+    // dialog or message box shown in or over it, nor another program.
+    QWidget* focus = QApplication::focusWidget();
+    if (QApplication::activeWindow() != this || QApplication::activeModalWidget() ||
+        (focus && WindowPlacement::windowOf(focus) != this))
+        return;
+    int key = 0;
+    switch (action) {
+    case GamepadAction::Left: key = settings.KeyLeft; break;
+    case GamepadAction::Right: key = settings.KeyRight; break;
+    case GamepadAction::Drop: key = settings.KeyDrop; break;
+    case GamepadAction::ColorCycle: key = settings.KeyColorCycle; break;
+    case GamepadAction::Rotate: key = settings.KeyRotate; break;
+    case GamepadAction::Start:
+        if (!gamePageShown()) {
+            key = kEnterKey;
+        } else if (pauseButtonEnabled() && !overlayVisible()) {
+            ui->PauseBtn->click();  // "Pausa"
+            return;
+        } else {
+            // A paused game resumes on any key; under a message the key is only recorded.
+            key = kPauseKey;
+        }
+        break;
+    case GamepadAction::Back:
+        // Escape in a game; on the settings page nothing, so that a pad never ends the program.
+        if (!gamePageShown())
+            return;
+        key = kEscapeKey;
+        break;
+    }
+    // The rest of a key's way: Escape in a game is the window's cancel button, as it is from the
+    // keyboard, and every other key goes to the key handler.
+    if (key == kEscapeKey && gamePageShown()) {
+        ui->EndBtn->click();
+        return;
+    }
+    FormKeyDown(key);
 }
 
 void TMainForm::paintEvent(QPaintEvent*)

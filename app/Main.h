@@ -8,6 +8,7 @@
 #include "Message.h"
 #include "PeriodicTimer.h"
 #include "Settings.h"
+#include "platform/GamepadAction.h"
 
 #include <QWidget>
 
@@ -17,6 +18,7 @@
 #include <optional>
 
 class Announcer;
+class Gamepad;
 class QAction;
 class QKeyEvent;
 class QRadioButton;
@@ -47,6 +49,9 @@ public:
         std::function<void(const QString&)> showError;
         // Replaces the timed wait behind a message (tests shorten it).
         std::function<void(int)> delay;
+        // The gamepads, made once the window is up unless the player's preferences turn them
+        // off; none when unset.
+        std::function<std::unique_ptr<Gamepad>()> makeGamepad;
     };
 
     TMainForm(Settings& settings, Services services, QWidget* parent = nullptr);
@@ -55,6 +60,7 @@ public:
     GameEngine& game() { return engine; }
     Ui::TMainForm& form() { return *ui; }
     PeriodicTimer& timer() { return GameTimer; }
+    Gamepad* gamepad() { return pad.get(); }
 
     // Handlers, named as the game names them.
     void FormCreate();
@@ -64,6 +70,9 @@ public:
     void SoundButtonClick();
     void ApplicationDeactivate();
     bool FormKeyDown(int key);
+    // A gamepad's press, taken as the key it stands for: the player's control keys, Enter and
+    // Escape, or the pause button.
+    void gamepadPressed(GamepadAction action);
 
     // The colour-vision aid ("Symboly barev" in the pages' context menu): every cell of the well
     // and of the preview carries the symbol of its colour. Kept in the player's preferences.
@@ -125,6 +134,7 @@ private:
     std::array<QRadioButton*, 4> colourItems() const;
     void runStartUpStep(const std::function<void()>& step);
     void wakeKeyWaits();
+    void startGamepad();
     // The settings page without a mouse: Alt+O starts the key set-up, Alt+H switches the music,
     // and Space presses the focused picture or sound switch (Tab brings the focus to them). Runs
     // for a key the key handler has consumed on the settings page; returns whether the key was
@@ -138,6 +148,9 @@ private:
     // The next piece's colours, as a screen reader tells them (F2 in a game, unless F2 steers).
     QString nextPieceText() const;
     static constexpr int kNextPieceKey = 0x71;  // VK_F2
+    static constexpr int kEnterKey = 0x0D;       // VK_RETURN
+    static constexpr int kEscapeKey = 0x1B;      // VK_ESCAPE
+    static constexpr int kPauseKey = 0x13;       // VK_PAUSE
     // Where Tab (or Shift+Tab) moves the focus from a control of this window: the next stop,
     // with a group of radio buttons as one stop standing for its checked button.
     QWidget* nextTabStop(QWidget* from, bool back) const;
@@ -162,6 +175,7 @@ private:
     bool forwardingText = false;
     bool symbolsShown = false;
     Announcer* announcer = nullptr;
+    std::unique_ptr<Gamepad> pad;
     // What a landing scored, told when the next piece appears.
     bool clearedSinceLastPiece = false;
     int scoreAtLastPiece = 0;

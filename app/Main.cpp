@@ -508,11 +508,14 @@ bool TMainForm::FormKeyDown(int key)
 
 void TMainForm::gamepadPressed(GamepadAction action)
 {
-    // A pad reaches the game where the keyboard does: while this window has the keyboard, not a
-    // dialog or message box shown in or over it, nor another program.
+    // A pad plays while the game has the keyboard: its window or its message box is the active
+    // window (while the box shows, the key handler only records a key), no dialog is up in or
+    // over them, and no other program is in front.
+    const QWidget* active = QApplication::activeWindow();
     QWidget* focus = QApplication::focusWidget();
-    if (QApplication::activeWindow() != this || QApplication::activeModalWidget() ||
-        (focus && WindowPlacement::windowOf(focus) != this))
+    const QWidget* focusWindow = focus ? WindowPlacement::windowOf(focus) : nullptr;
+    if ((active != this && active != MessageForm) || QApplication::activeModalWidget() ||
+        (focusWindow && focusWindow != this && focusWindow != MessageForm))
         return;
     int key = 0;
     switch (action) {

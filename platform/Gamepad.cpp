@@ -175,6 +175,7 @@ void Gamepad::hold(int instance, int binding, bool held)
     if (!pad || pad->held[binding] == held)
         return;
     pad->held[binding] = held;
+    lastTouched = KeyRepeat::Clock::now();
     const GamepadAction action = GamepadBindings::kBindings[binding].action;
     if (!held) {
         repeat.release(repeatId(instance, binding));
@@ -211,10 +212,18 @@ void Gamepad::scheduleRepeat()
 
 void Gamepad::updatePolling()
 {
-    if (!pads.empty() && !pollTimer.isActive())
-        pollTimer.start();
-    else if (pads.empty() && pollTimer.isActive())
+    if (pads.empty()) {
         pollTimer.stop();
+    } else {
+        const bool held = std::any_of(pads.begin(), pads.end(), [](const Pad& pad) {
+            return std::find(pad.held.begin(), pad.held.end(), true) != pad.held.end();
+        });
+        const bool busy = held || KeyRepeat::Clock::now() - lastTouched <
+                                      std::chrono::milliseconds(kBusyMs);
+        const int interval = busy ? kPollMs : kRestingPollMs;
+        if (!pollTimer.isActive() || pollTimer.interval() != interval)
+            pollTimer.start(interval);
+    }
     // An open pad is read anyway, which finds the next one too; with none, the settling looks go
     // on until they run out.
     if (!pads.empty())

@@ -21,15 +21,20 @@
 //
 // Nothing runs while no pad is there: SDL is asked about new pads only at start and when the
 // device folder (/dev/input, or a folder a test gives) changes, and for a few seconds after,
-// while the system sets the new device up. Only while a pad is open is SDL read, kPollMs apart.
+// while the system sets the new device up. Only while a pad is open is SDL read, often while
+// the pad is played and seldom while it lies untouched.
 // One object at a time in a process: SDL has one event queue.
 class Gamepad : public QObject {
     Q_OBJECT
 
 public:
-    // How often an open pad is read: presses come at most this late, and a repeat, which has a
-    // timer of its own, is not held up by it.
+    // How often an open pad is read: kPollMs apart while a control is held and for kBusyMs
+    // after the last press or release, so that a move comes at most that late; kRestingPollMs
+    // apart once the pad has lain untouched, where each wake-up of the process would cost more
+    // than the pad is worth. The repeat has a timer of its own and is not held up by either.
     static constexpr int kPollMs = 10;
+    static constexpr int kRestingPollMs = 100;
+    static constexpr int kBusyMs = 3000;
     // After the device folder changes: looks every kSettleMs, kSettleLooks times.
     static constexpr int kSettleMs = 250;
     static constexpr int kSettleLooks = 12;
@@ -80,4 +85,5 @@ private:
     bool sdlStarted = false;
     std::vector<Pad> pads;
     KeyRepeat repeat;
+    KeyRepeat::Clock::time_point lastTouched;
 };

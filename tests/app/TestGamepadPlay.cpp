@@ -66,13 +66,15 @@ struct Rig {
     }
 };
 
-// A button pressed, what it does waited for, and let go.
+// A button pressed, what it does waited for, and let go, each held until the game has read it
+// (a virtual pad keeps a state, not a queue of presses).
 #define TAP(pad, which, until)                                                                     \
     do {                                                                                           \
         (pad).button(which, true);                                                                 \
+        QTRY_VERIFY((pad).seen(which, true));                                                      \
         QTRY_VERIFY(until);                                                                        \
         (pad).button(which, false);                                                                \
-        QTest::qWait(3 * Gamepad::kPollMs);                                                        \
+        QTRY_VERIFY((pad).seen(which, false));                                                     \
     } while (false)
 
 std::array<int, 3> classicColours(const GameEngine& game)
@@ -140,7 +142,7 @@ void TestGamepadPlay::padPlaysAGame()
     pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
     QTRY_COMPARE(rig.game().PieceX, x);
     pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
-    QTest::qWait(3 * Gamepad::kPollMs);
+    QTRY_VERIFY(pad.seen(SDL_CONTROLLER_AXIS_LEFTX, 0));
     QCOMPARE(rig.game().LastKey, rig.settings.KeyRight);
 
     const std::array<int, 3> before = classicColours(rig.game());
@@ -164,10 +166,7 @@ void TestGamepadPlay::padPlaysAGame()
     TAP(pad, SDL_CONTROLLER_BUTTON_BACK, rig.page() == 0);
     QVERIFY(!rig.game().KeySeen);
     // On the settings page it does nothing at all: a pad never closes the game.
-    pad.button(SDL_CONTROLLER_BUTTON_BACK, true);
-    QTest::qWait(100);
-    pad.button(SDL_CONTROLLER_BUTTON_BACK, false);
-    QTest::qWait(3 * Gamepad::kPollMs);
+    TAP(pad, SDL_CONTROLLER_BUTTON_BACK, true);
     QVERIFY(rig.window->isVisible());
     QVERIFY(!rig.game().KeySeen);
     QCOMPARE(rig.page(), 0);
@@ -224,10 +223,7 @@ void TestGamepadPlay::padWaitsWhileAnotherWindowHasTheKeyboard()
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     rig.game().KeySeen = false;
-    pad.button(SDL_CONTROLLER_BUTTON_START, true);
-    QTest::qWait(100);
-    pad.button(SDL_CONTROLLER_BUTTON_START, false);
-    QTest::qWait(3 * Gamepad::kPollMs);
+    TAP(pad, SDL_CONTROLLER_BUTTON_START, true);
     QCOMPARE(rig.page(), 0);
     QVERIFY(!rig.game().KeySeen);
 

@@ -32,13 +32,19 @@ QString actionsOf(const QSignalSpy& spy)
     return text;
 }
 
-// Runs the event loop a while: what SDL has to tell comes in at the next read.
-void settle(int ms = 3 * Gamepad::kPollMs)
-{
-    QTest::qWait(ms);
-}
-
 }  // namespace
+
+// The pad's controls set and held until the game has read them.
+#define HOLD_BUTTON(pad, which, down)                                                              \
+    do {                                                                                           \
+        (pad).button(which, down);                                                                 \
+        QTRY_VERIFY((pad).seen(which, down));                                                      \
+    } while (false)
+#define HOLD_AXIS(pad, which, value)                                                               \
+    do {                                                                                           \
+        (pad).axis(which, value);                                                                  \
+        QTRY_VERIFY((pad).seen(which, value));                                                     \
+    } while (false)
 
 class TestGamepad : public QObject {
     Q_OBJECT
@@ -118,18 +124,15 @@ void TestGamepad::controlsAskForTheirActions()
     VirtualPad::touchFolder(devices.path());
     QTRY_COMPARE(gamepad.names(), QStringList{"Test pad"});
     QSignalSpy pressed(&gamepad, &Gamepad::pressed);
-    if (axis)
-        pad.axis(SDL_GameControllerAxis(control), value);
-    else
-        pad.button(SDL_GameControllerButton(control), true);
-    settle();
     const bool trigger = control == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
                          control == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
-    if (axis)
-        pad.axis(SDL_GameControllerAxis(control), trigger ? -32768 : 0);
-    else
-        pad.button(SDL_GameControllerButton(control), false);
-    settle();
+    if (axis) {
+        HOLD_AXIS(pad, SDL_GameControllerAxis(control), value);
+        HOLD_AXIS(pad, SDL_GameControllerAxis(control), trigger ? -32768 : 0);
+    } else {
+        HOLD_BUTTON(pad, SDL_GameControllerButton(control), true);
+        HOLD_BUTTON(pad, SDL_GameControllerButton(control), false);
+    }
     QCOMPARE(actionsOf(pressed), actions);
 }
 
@@ -143,20 +146,14 @@ void TestGamepad::stickHoldsUntilItComesBack()
     VirtualPad::touchFolder(devices.path());
     QTRY_COMPARE(gamepad.names().size(), 1);
     QSignalSpy pressed(&gamepad, &Gamepad::pressed);
-    for (const int value : {-20000, -12000, -18000, -9000, -17000}) {
-        pad.axis(SDL_CONTROLLER_AXIS_LEFTX, value);
-        settle();
-    }
+    for (const int value : {-20000, -12000, -18000, -9000, -17000})
+        HOLD_AXIS(pad, SDL_CONTROLLER_AXIS_LEFTX, value);
     QCOMPARE(actionsOf(pressed), QString("L"));
-    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -3000);
-    settle();
-    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -17000);
-    settle();
+    HOLD_AXIS(pad, SDL_CONTROLLER_AXIS_LEFTX, -3000);
+    HOLD_AXIS(pad, SDL_CONTROLLER_AXIS_LEFTX, -17000);
     // Straight from left to right: the left let go, the right pressed.
-    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
-    settle();
-    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
-    settle();
+    HOLD_AXIS(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    HOLD_AXIS(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
     QCOMPARE(actionsOf(pressed), QString("LLR"));
 }
 
@@ -170,7 +167,7 @@ void TestGamepad::padsAreLookedForOnlyWhenTheFolderChanges()
     QVERIFY(!gamepad.polling());
 
     VirtualPad pad("Pad in the folder");
-    settle(200);
+    QTest::qWait(200);
     QCOMPARE(connected.size(), 0);  // SDL knows of it; the game has not looked
     QVERIFY(!gamepad.polling());
 
@@ -205,19 +202,15 @@ void TestGamepad::twoPadsPlayAndOneGoes()
     QTRY_COMPARE(gamepad.names(), (QStringList{"First pad", "Second pad"}));
 
     QSignalSpy pressed(&gamepad, &Gamepad::pressed);
-    first.button(SDL_CONTROLLER_BUTTON_A, true);
-    settle();
-    second.button(SDL_CONTROLLER_BUTTON_B, true);
-    settle();
+    HOLD_BUTTON(first, SDL_CONTROLLER_BUTTON_A, true);
+    HOLD_BUTTON(second, SDL_CONTROLLER_BUTTON_B, true);
     // The same button on the other pad is a press of its own.
-    second.button(SDL_CONTROLLER_BUTTON_A, true);
-    settle();
+    HOLD_BUTTON(second, SDL_CONTROLLER_BUTTON_A, true);
     QCOMPARE(actionsOf(pressed), QString("CTC"));
 
     first.unplug();
     QTRY_COMPARE(gamepad.names(), QStringList{"Second pad"});
-    second.button(SDL_CONTROLLER_BUTTON_START, true);
-    settle();
+    HOLD_BUTTON(second, SDL_CONTROLLER_BUTTON_START, true);
     QCOMPARE(actionsOf(pressed), QString("CTCS"));
     QVERIFY(gamepad.polling());
 }
@@ -243,16 +236,15 @@ void TestGamepad::heldDirectionRepeatsLikeAKey()
     QTRY_VERIFY_WITH_TIMEOUT(pressed.size() >= 4, 10000);
     QVERIFY2(firstRepeatAfter >= KeyRepeat::kDelay.count(), qPrintable(QString::number(firstRepeatAfter)));
     // A button pressed meanwhile does not stop the slide.
-    pad.button(SDL_CONTROLLER_BUTTON_A, true);
+    HOLD_BUTTON(pad, SDL_CONTROLLER_BUTTON_A, true);
     const qsizetype before = pressed.size();
     QTRY_VERIFY_WITH_TIMEOUT(pressed.size() >= before + 3, 10000);
     QVERIFY(actionsOf(pressed).startsWith("RRRR"));
     QVERIFY(actionsOf(pressed).contains('C'));
 
-    pad.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
-    settle();
+    HOLD_BUTTON(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
     const qsizetype atRelease = pressed.size();
-    settle(300);
+    QTest::qWait(300);
     QCOMPARE(pressed.size(), atRelease);
 }
 

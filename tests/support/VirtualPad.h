@@ -11,7 +11,10 @@
 
 // A gamepad made of SDL's virtual joystick: a pad SDL takes for a game controller of the
 // standard layout (button n and axis n are SDL's controller button and axis n), held and let go
-// by the test. Attaching it tells SDL of it as plugging in a pad does; the game finds it only the
+// by the test. Unlike a real pad it keeps a state, not a queue of events: a button pressed and
+// let go before the game reads the pad was never pressed. seen() says when the game's read has
+// taken a state (the game is the only one in the process that updates SDL's joysticks), so a
+// test holds each state until then. Attaching it tells SDL of it as plugging in a pad does; the game finds it only the
 // way it finds a real one, by looking when its device folder changes (plugged() touches a file
 // there, as a new device node would).
 class VirtualPad {
@@ -52,6 +55,15 @@ public:
     void axis(SDL_GameControllerAxis which, int value)
     {
         SDL_JoystickSetVirtualAxis(joystick, which, Sint16(value));
+    }
+
+    bool seen(SDL_GameControllerButton which, bool down) const
+    {
+        return joystick && (SDL_JoystickGetButton(joystick, which) != 0) == down;
+    }
+    bool seen(SDL_GameControllerAxis which, int value) const
+    {
+        return joystick && SDL_JoystickGetAxis(joystick, which) == value;
     }
 
     // The pad taken away, as pulling its cable does.

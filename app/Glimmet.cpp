@@ -19,6 +19,7 @@
 #include "platform/Process.h"
 #include "platform/TerminationWatch.h"
 #include "platform/WindowPlacement.h"
+#include "platform/Gamepad.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
         return settingsFile.load(s) == LoadResult::Loaded;
     };
     services.saveSettings = [&settingsFile](const Settings& s) { settingsFile.save(s); };
+    services.makeGamepad = [] { return std::make_unique<Gamepad>(); };
 
     TerminationWatch termination;
     fontConfiguration.wait();

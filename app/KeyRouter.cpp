@@ -6,6 +6,7 @@
 #include "app/Announcer.h"
 #include "app/ColourSymbols.h"
 #include "app/Main.h"
+#include "ui/Message.h"
 #include "platform/KeyMap.h"
 #include "platform/WindowPlacement.h"
 
@@ -174,4 +175,49 @@ void KeyRouter::forwardCharacter(const QKeyEvent& key, int code, QWidget* focus)
                     ushort(key.count()));
     QApplication::sendEvent(focus, &typed);
     forwardingText = false;
+}
+
+void KeyRouter::gamepadPress(GamepadAction action)
+{
+    // A pad plays while the game has the keyboard: its window or its message box is the active
+    // window (while the box shows, the key handler only records a key), no dialog is up in or
+    // over them, and no other program is in front.
+    const QWidget* active = QApplication::activeWindow();
+    QWidget* focus = QApplication::focusWidget();
+    const QWidget* focusWindow = focus ? WindowPlacement::windowOf(focus) : nullptr;
+    if ((active != &window && active != MessageForm) || QApplication::activeModalWidget() ||
+        (focusWindow && focusWindow != &window && focusWindow != MessageForm))
+        return;
+    int key = 0;
+    switch (action) {
+    case GamepadAction::Left: key = window.settings.KeyLeft; break;
+    case GamepadAction::Right: key = window.settings.KeyRight; break;
+    case GamepadAction::Drop: key = window.settings.KeyDrop; break;
+    case GamepadAction::ColorCycle: key = window.settings.KeyColorCycle; break;
+    case GamepadAction::Rotate: key = window.settings.KeyRotate; break;
+    case GamepadAction::Start:
+        if (!window.host.gamePageShown()) {
+            key = kEnterKey;
+        } else if (window.host.pauseButtonEnabled() && !window.host.overlayVisible()) {
+            window.ui->PauseBtn->click();  // "Pausa"
+            return;
+        } else {
+            // A paused game resumes on any key; under a message the key is only recorded.
+            key = kPauseKey;
+        }
+        break;
+    case GamepadAction::Back:
+        // Escape in a game; on the settings page nothing, so that a pad never ends the program.
+        if (!window.host.gamePageShown())
+            return;
+        key = kEscapeKey;
+        break;
+    }
+    // The rest of a key's way: Escape in a game is the window's cancel button, as it is from the
+    // keyboard, and every other key goes to the key handler.
+    if (key == kEscapeKey && window.host.gamePageShown()) {
+        window.ui->EndBtn->click();
+        return;
+    }
+    window.FormKeyDown(key);
 }

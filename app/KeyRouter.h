@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "platform/GamepadAction.h"
+
 #include <QString>
 
 class QKeyEvent;
@@ -14,13 +16,18 @@ class TMainForm;
 // window's key preview: Tab a group of radio buttons at a time, then the key handler first; on
 // the settings page the character a consumed key types goes on to the focused control, and
 // Alt+O, Alt+H and Space press the controls they name; in a game Escape is the cancel button
-// and F2 tells a screen reader the next piece (unless it steers).
+// and F2 tells a screen reader the next piece (unless it steers). A gamepad's buttons come
+// the same way, as the keys they stand for.
 class KeyRouter {
 public:
     explicit KeyRouter(TMainForm& window) : window(window) {}
 
     // A key press on its way to `watched`; returns whether it was taken.
     bool keyPress(QObject* watched, QKeyEvent& event);
+    // A gamepad's press, taken as the key it stands for: the player's control keys, Enter on
+    // the settings page, the pause button or a resuming key in a game, Escape as the cancel
+    // button. Only while the game has the keyboard.
+    void gamepadPress(GamepadAction action);
 
 private:
     // Where Tab (or Shift+Tab) moves the focus from a control of the window: the next stop,
@@ -37,6 +44,9 @@ private:
     void forwardCharacter(const QKeyEvent& key, int code, QWidget* focus);
 
     static constexpr int kNextPieceKey = 0x71;  // VK_F2
+    static constexpr int kEnterKey = 0x0D;      // VK_RETURN
+    static constexpr int kEscapeKey = 0x1B;     // VK_ESCAPE
+    static constexpr int kPauseKey = 0x13;      // VK_PAUSE
 
     TMainForm& window;
     bool forwardingText = false;  // a typed character on its way: not a key of the player's

@@ -25,6 +25,7 @@
 #include "platform/WindowFrame.h"
 #include "pictures/ZLBImage.h"
 #include "ui_Main.h"
+#include "platform/Gamepad.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -176,7 +177,28 @@ void TMainForm::FormCreate()
     // The player's preferences live apart from the settings file, which stays as it is.
     symbolsShown = Preferences::colourSymbols();
     colourSymbolsItem->setChecked(symbolsShown);
+    // The pads once the window is up: a start-up without them is no slower for them.
+    if (services.makeGamepad && Preferences::gamepad())
+        QTimer::singleShot(0, this, [this] { startGamepad(); });
     StartupTrace::mark("settings page filled");
+}
+
+void TMainForm::startGamepad()
+{
+    if (pad || closed)
+        return;
+    pad = services.makeGamepad();
+    if (!pad)
+        return;
+    // A pad that comes or goes is told, never shown in a box: the game goes on either way.
+    connect(pad.get(), &Gamepad::connected, this, [this](const QString& name) {
+        announcer->announce(tr("Herní ovladač připojen: %1").arg(name));
+    });
+    connect(pad.get(), &Gamepad::disconnected, this,
+            [this] { announcer->announce(tr("Herní ovladač odpojen")); });
+    connect(pad.get(), &Gamepad::pressed, this,
+            [this](GamepadAction action) { gamepadPressed(action); });
+    pad->start();
 }
 
 std::array<QRadioButton*, 4> TMainForm::columnItems() const
@@ -353,6 +375,11 @@ bool TMainForm::FormKeyDown(int key)
     if (engine.KeySeen)
         wakeKeyWaits();
     return consumed;
+}
+
+void TMainForm::gamepadPressed(GamepadAction action)
+{
+    keys.gamepadPress(action);
 }
 
 void TMainForm::paintEvent(QPaintEvent*)

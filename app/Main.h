@@ -9,6 +9,7 @@
 #include "ui/Message.h"
 #include "app/PeriodicTimer.h"
 #include "core/Settings.h"
+#include "platform/GamepadAction.h"
 
 #include <QWidget>
 
@@ -18,6 +19,7 @@
 #include <optional>
 
 class Announcer;
+class Gamepad;
 class QAction;
 class QKeyEvent;
 class QRadioButton;
@@ -48,6 +50,9 @@ public:
         std::function<void(const QString&)> showError;
         // Replaces the timed wait behind a message (tests shorten it).
         std::function<void(int)> delay;
+        // The gamepads, made once the window is up unless the player's preferences turn them
+        // off; none when unset.
+        std::function<std::unique_ptr<Gamepad>()> makeGamepad;
     };
 
     TMainForm(Settings& settings, Services services, QWidget* parent = nullptr);
@@ -57,6 +62,7 @@ public:
     Ui::TMainForm& form() { return *ui; }
     PeriodicTimer& timer() { return GameTimer; }
     GameHost& gameHost() { return host; }
+    Gamepad* gamepad() { return pad.get(); }
 
     // Handlers, named as the game names them.
     void FormCreate();
@@ -66,6 +72,8 @@ public:
     void SoundButtonClick();
     void ApplicationDeactivate();
     bool FormKeyDown(int key);
+    // A gamepad's press, taken as the key it stands for (see KeyRouter).
+    void gamepadPressed(GamepadAction action);
 
     // The colour-vision aid ("Symboly barev" in the pages' context menu): every cell of the well
     // and of the preview carries the symbol of its colour. Kept in the player's preferences.
@@ -96,6 +104,7 @@ private:
     std::array<QRadioButton*, 4> colourItems() const;
     void runStartUpStep(const std::function<void()>& step);
     void wakeKeyWaits();
+    void startGamepad();
     // The settings page without a mouse: Alt+O starts the key set-up, Alt+H switches the music,
     // and Space presses the focused picture or sound switch (Tab brings the focus to them). Runs
     // for a key the key handler has consumed on the settings page; returns whether the key was
@@ -117,6 +126,7 @@ private:
     bool endRequested = false;
     bool symbolsShown = false;
     Announcer* announcer = nullptr;
+    std::unique_ptr<Gamepad> pad;
     QAction* colourSymbolsItem = nullptr;
     EventWait keyWait;
     std::optional<Settings> lastSaved;

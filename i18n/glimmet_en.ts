@@ -222,6 +222,14 @@
         <translation>Music off</translation>
     </message>
     <message>
+        <source>Herní ovladač připojen: %1</source>
+        <translation>Gamepad connected: %1</translation>
+    </message>
+    <message>
+        <source>Herní ovladač odpojen</source>
+        <translation>Gamepad disconnected</translation>
+    </message>
+    <message>
         <source>Plus %1, skóre %2</source>
         <translation>Plus %1, score %2</translation>
     </message>

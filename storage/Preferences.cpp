@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <iterator>
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
@@ -34,12 +35,27 @@ namespace Preferences {
 
 namespace {
 
-// Where the one value stands in a file the game understands.
+// The preferences the file holds, each alone in a section of its own, in this order.
+struct Known {
+    QByteArrayView section;  // with its brackets
+    QByteArrayView key;
+};
+constexpr Known kKnown[] = {
+    {"[Display]", "ColourSymbols"},
+    {"[Input]", "Gamepad"},
+};
+enum Which { ColourSymbolsValue = 0, GamepadValue = 1 };
+constexpr int kKnownCount = int(std::size(kKnown));
+
+// Where the values stand in a file the game understands.
 struct Understood {
-    bool on = false;
-    qsizetype valueAt = -1;  // the value's first byte; -1 when the file has no ColourSymbols
-    qsizetype valueSize = 0;
-    qsizetype sectionEnd = -1;  // just past the [Display] line; -1 when the file has none
+    struct Value {
+        bool on = false;
+        qsizetype at = -1;  // the value's first byte; -1 when the file has not the key
+        qsizetype size = 0;
+        qsizetype sectionEnd = -1;  // just past the section's line; -1 when the file has none
+    };
+    Value values[kKnownCount];
     QByteArrayView lineEnd = "\n";  // the file's own: that of its first line
 };
 
@@ -63,7 +79,7 @@ std::optional<Understood> understand(QByteArrayView bytes)
     if (bytes.size() > kMaxFileBytes || !bytes.isValidUtf8())
         return std::nullopt;
     Understood file;
-    bool sectionSeen = false;
+    int section = -1;  // the section the lines belong to; -1 before the first
     bool firstLine = true;
     for (qsizetype at = 0; at < bytes.size();) {
         qsizetype end = bytes.indexOf('\n', at);
@@ -86,47 +102,52 @@ std::optional<Understood> understand(QByteArrayView bytes)
         if (text.isEmpty() || text.startsWith(';') || text.startsWith('#')) {
             // A blank or a comment line.
         } else if (text.startsWith('[')) {
-            if (text != QByteArrayView("[Display]") || sectionSeen)
+            section = -1;
+            for (int k = 0; k < kKnownCount; ++k)
+                if (text == kKnown[k].section)
+                    section = k;
+            if (section < 0 || file.values[section].sectionEnd >= 0)
                 return std::nullopt;
-            sectionSeen = true;
-            file.sectionEnd = next;
+            file.values[section].sectionEnd = next;
         } else {
             const qsizetype equals = text.indexOf('=');
-            if (equals < 0 || !sectionSeen || file.valueAt >= 0)
+            if (equals < 0 || section < 0 || file.values[section].at >= 0)
                 return std::nullopt;
             qsizetype keyAt = start;
-            if (trimmed(text.first(equals), keyAt) != QByteArrayView("ColourSymbols"))
+            if (trimmed(text.first(equals), keyAt) != kKnown[section].key)
                 return std::nullopt;
             qsizetype valueAt = start + equals + 1;
             const QByteArrayView value = trimmed(text.sliced(equals + 1), valueAt);
             if (value != QByteArrayView("true") && value != QByteArrayView("false"))
                 return std::nullopt;
-            file.on = value == QByteArrayView("true");
-            file.valueAt = valueAt;
-            file.valueSize = value.size();
+            Understood::Value& found = file.values[section];
+            found.on = value == QByteArrayView("true");
+            found.at = valueAt;
+            found.size = value.size();
         }
         at = next;
     }
     return file;
 }
 
-// The file with the new value: the old value replaced where it stands, or the key added to the
+// The file with the new value: the old value replaced where it stands, or the key added to its
 // section, or the section with the key at the end of the file. Every other byte stays.
-QByteArray withValue(const QByteArray& bytes, const Understood& file, bool on)
+QByteArray withValue(const QByteArray& bytes, const Understood& file, Which which, bool on)
 {
     const QByteArray value = on ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+    const Understood::Value& old = file.values[which];
     QByteArray result = bytes;
-    if (file.valueAt >= 0)
-        return result.replace(file.valueAt, file.valueSize, value);
+    if (old.at >= 0)
+        return result.replace(old.at, old.size, value);
     const QByteArray lineEnd = file.lineEnd.toByteArray();
     QByteArray lines;
-    const qsizetype at = file.sectionEnd >= 0 ? file.sectionEnd : bytes.size();
+    const qsizetype at = old.sectionEnd >= 0 ? old.sectionEnd : bytes.size();
     // A last line without its line end gets one first.
     if (at == bytes.size() && !bytes.isEmpty() && !bytes.endsWith('\n'))
         lines += lineEnd;
-    if (file.sectionEnd < 0)
-        lines += "[Display]" + lineEnd;
-    lines += "ColourSymbols=" + value + lineEnd;
+    if (old.sectionEnd < 0)
+        lines += kKnown[which].section.toByteArray() + lineEnd;
+    lines += kKnown[which].key.toByteArray() + '=' + value + lineEnd;
     return result.insert(at, lines);
 }
 
@@ -291,16 +312,48 @@ QString filePath()
     return QDir::cleanPath(base + QStringLiteral("/Glimmet/Preferences.ini"));
 }
 
-bool colourSymbols()
+namespace {
+
+// The value as the file holds it; nothing when the file is missing, unreadable, not the game's,
+// or without the key.
+std::optional<bool> storedValue(Which which)
 {
     const RegularFile::Contents contents = RegularFile::read(filePath(), kMaxFileBytes);
     if (contents.outcome != RegularFile::Contents::Read)
-        return false;
+        return std::nullopt;
     const std::optional<Understood> file = understand(contents.bytes);
-    return file && file->on;
+    if (!file || file->values[which].at < 0)
+        return std::nullopt;
+    return file->values[which].on;
+}
+
+bool store(Which which, bool on);
+
+}  // namespace
+
+bool colourSymbols()
+{
+    return storedValue(ColourSymbolsValue).value_or(false);
 }
 
 bool setColourSymbols(bool on)
+{
+    return store(ColourSymbolsValue, on);
+}
+
+bool gamepad()
+{
+    return storedValue(GamepadValue).value_or(true);
+}
+
+bool setGamepad(bool on)
+{
+    return store(GamepadValue, on);
+}
+
+namespace {
+
+bool store(Which which, bool on)
 {
     QByteArray folderName, name;
     bool missing = false;
@@ -324,7 +377,7 @@ bool setColourSymbols(bool on)
     const std::optional<Understood> file = understand(bytes);
     if (!file)
         return false;  // not the game's file: left as it is
-    const QByteArray next = withValue(bytes, *file, on);
+    const QByteArray next = withValue(bytes, *file, which, on);
     if (found == Stored::Read && next == bytes)
         return true;  // it says so already
     if (next.size() > kMaxFileBytes)
@@ -363,5 +416,7 @@ bool setColourSymbols(bool on)
         return false;
     return true;
 }
+
+}  // namespace
 
 }  // namespace Preferences

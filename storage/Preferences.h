@@ -5,9 +5,10 @@
 
 #include <QString>
 
-// The player's own preferences, which the settings and record file has no room for: today only
-// the colour symbols. They live in an INI file of their own, Glimmet/Preferences.ini in the
-// player's configuration folder, so the record file stays as it always was. A missing, damaged
+// The player's own preferences, which the settings and record file has no room for: the colour
+// symbols, and whether the game listens to gamepads. They live in an INI file of their own,
+// Glimmet/Preferences.ini in the player's configuration folder, so the record file stays as it
+// always was. A missing, damaged
 // or unreadable file reads as the defaults, and a file that cannot be written keeps nothing,
 // without a word to the player: these are conveniences, never worth an error box.
 //
@@ -15,17 +16,20 @@
 //
 //   [Display]
 //   ColourSymbols=true          (or false)
+//   [Input]
+//   Gamepad=false               (or true)
 //
-// which is exactly what it writes, plus what a player editing it by hand may add and the game
-// keeps byte for byte: blank lines, comment lines starting with ';' or '#' (UTF-8), spaces and
+// each section with its one key, in either order and either one alone, which is exactly what it
+// writes, plus what a player editing it by hand may add and the game keeps byte for byte: blank lines, comment lines starting with ';' or '#' (UTF-8), spaces and
 // tabs around the names and the value, CRLF line ends, a last line without its line end. A file
-// holding anything else (another section or key, the key twice or outside [Display], a value
+// holding anything else (another section or key, a key twice or outside its section, a value
 // other than true or false, bytes that are not UTF-8 text, control characters, more than
-// kMaxFileBytes) is not the game's: it reads as off and is never rewritten.
+// kMaxFileBytes) is not the game's: it reads as the defaults (no symbols, the gamepad on) and is
+// never rewritten.
 namespace Preferences {
 
-// A file of the game's is 32 bytes; this leaves a player room for comments, and no more is ever
-// read.
+// A file of the game's is at most 52 bytes; this leaves a player room for comments, and no more
+// is ever read.
 inline constexpr qint64 kMaxFileBytes = 4096;
 
 // $XDG_CONFIG_HOME/Glimmet/Preferences.ini, with ~/.config when XDG_CONFIG_HOME is unset, empty
@@ -38,5 +42,11 @@ bool colourSymbols();
 // read-only is left alone. The new file replaces the old one whole, so a failed write leaves
 // the old file as it was.
 bool setColourSymbols(bool on);
+
+// Whether gamepads play the game: on unless the file says Gamepad=false. The game itself never
+// writes it; a player turns the pad off by hand, and setGamepad is there for the same edit
+// made by a program (the tests). Changed the way setColourSymbols changes its value.
+bool gamepad();
+bool setGamepad(bool on);
 
 }  // namespace Preferences

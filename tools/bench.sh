@@ -71,7 +71,7 @@ tools/deps.sh bench
 cmake --preset release >/dev/null
 cmake --build --preset release -j"${GLIMMET_JOBS:-$(nproc)}" --target glimmet glimmet_bench_engine \
   glimmet_bench_pictures glimmet_bench_input glimmet_bench_soak glimmet_bench_floor \
-  glimmet_bench_desktop >/dev/null
+  glimmet_bench_desktop glimmet_bench_gamepad >/dev/null
 bin=build-release/bench
 
 work=$(mktemp -d)
@@ -178,6 +178,7 @@ else
     --runs "$runs" --idle-runs "$idle" "${nosound[@]}" --label "no sound output"
 fi
 "$bin/glimmet_bench_input" --table 20000 2>/dev/null
+(cd build-release/run && "$bin/glimmet_bench_gamepad" --seconds 10 --runs 3 2>/dev/null | grep '^|')
 "$bin/glimmet_bench_engine" --table --benchmark_repetitions="$reps" --benchmark_min_time=0.2
 "$bin/glimmet_bench_pictures" --table build-release/run --benchmark_repetitions="$reps" \
   --benchmark_min_time=0.1 2>/dev/null

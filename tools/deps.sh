@@ -19,6 +19,7 @@ packages=(
   qt6-translations-l10n
   zlib1g-dev libfontconfig-dev libpulse-dev libx11-dev
   libfluidsynth-dev timgm6mb-soundfont
+  libsdl2-dev
   fonts-liberation2 fonts-dejavu-core
   libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick time weston openbox

@@ -88,6 +88,8 @@ private slots:
     void init();
     void readAndSwitch_data();
     void readAndSwitch();
+    void gamepadBesideTheColours_data();
+    void gamepadBesideTheColours();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
     void replacedFileKeepsItsMode();
@@ -290,6 +292,69 @@ void TestPreferences::readAndSwitch()
                  existed || kept ? QStringList{"Preferences.ini"} : QStringList());
     if (QFileInfo(stored).path() != folder())
         QCOMPARE(entries(QFileInfo(stored).path()), QStringList{QFileInfo(stored).fileName()});
+}
+
+void TestPreferences::gamepadBesideTheColours_data()
+{
+    // The two preferences share the file: each is read and switched without disturbing the
+    // other, and the gamepad, on by default, stays on for any file that is not the game's.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("colours");
+    QTest::addColumn<bool>("pad");
+    QTest::addColumn<QString>("switched");  // "pad" or "colours"
+    QTest::addColumn<bool>("to");
+    QTest::addColumn<QByteArray>("after");  // the bytes as they were: a file left alone
+
+    const QByteArray padOff = "[Input]\nGamepad=false\n";
+    QTest::newRow("missing: the pad is on") << QByteArray() << false << true << "pad" << false
+                                            << padOff;
+    QTest::newRow("the colours alone: the pad's section added")
+        << kOn << true << true << "pad" << false << kOn + padOff;
+    QTest::newRow("the pad alone: the colours' section added")
+        << padOff << false << false << "colours" << true << padOff + kOn;
+    QTest::newRow("both, the pad first: the pad switched where it stands")
+        << padOff + kOn << true << false << "pad" << true << "[Input]\nGamepad=true\n" + kOn;
+    QTest::newRow("both: the colours switched, the pad kept")
+        << kOn + padOff << true << false << "colours" << false << kOff + padOff;
+    QTest::newRow("the pad's section without its key, before the colours'")
+        << "[Input]\n" + kOn << true << true << "pad" << false << padOff + kOn;
+    QTest::newRow("edited by hand, CRLF")
+        << QByteArray("; pad\r\n[Input]\r\n  Gamepad = true\r\n") << false << true << "pad"
+        << false << QByteArray("; pad\r\n[Input]\r\n  Gamepad = false\r\n");
+
+    const auto leftAlone = [](const char* row, const QByteArray& bytes) {
+        QTest::newRow(row) << bytes << false << true << "pad" << false << bytes;
+    };
+    leftAlone("the pad's key in the colours' section", "[Display]\nGamepad=false\n");
+    leftAlone("the colours' key in the pad's section", "[Input]\nColourSymbols=true\n");
+    leftAlone("the pad's section twice", "[Input]\nGamepad=false\n[Input]\n");
+    leftAlone("the pad's key twice", "[Input]\nGamepad=false\nGamepad=false\n");
+    leftAlone("the value no", "[Input]\nGamepad=no\n");
+    leftAlone("a mapping beside it", "[Input]\nGamepad=false\nMapping=03000000,pad,a:b0\n");
+}
+
+void TestPreferences::gamepadBesideTheColours()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, colours);
+    QFETCH(bool, pad);
+    QFETCH(QString, switched);
+    QFETCH(bool, to);
+    QFETCH(QByteArray, after);
+
+    if (!bytes.isNull())
+        QVERIFY(writeAll(path(), bytes));
+    QCOMPARE(Preferences::colourSymbols(), colours);
+    QCOMPARE(Preferences::gamepad(), pad);
+    const bool understood = after != bytes;
+    const bool kept = switched == "pad" ? Preferences::setGamepad(to)
+                                        : Preferences::setColourSymbols(to);
+    QCOMPARE(kept, understood);
+    QCOMPARE(readAll(path()), bytes.isNull() && !understood ? QByteArray("<cannot open>") : after);
+    if (understood) {
+        QCOMPARE(Preferences::gamepad(), switched == "pad" ? to : pad);
+        QCOMPARE(Preferences::colourSymbols(), switched == "colours" ? to : colours);
+    }
 }
 
 void TestPreferences::failedWriteKeepsTheOldFile_data()

@@ -1,0 +1,19 @@
+# SPDX-FileCopyrightText: 2026 Glimmet developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
+# The gamepads: SDL2's game-controller layer and its database of pads, behind one QtCore class.
+# Included by the top CMakeLists.txt; everything it needs is found here. Its files are included
+# as "platform/...", from the folder above this one.
+# GLOBAL: the tests attach SDL's virtual pads, so they link SDL too.
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET GLOBAL sdl2>=2.26)
+
+add_library(glimmet_gamepad STATIC
+    Gamepad.cpp
+    Gamepad.h
+    GamepadAction.h
+    GamepadBindings.h
+    KeyRepeat.h
+)
+target_include_directories(glimmet_gamepad PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(glimmet_gamepad PUBLIC Qt6::Core PRIVATE PkgConfig::SDL2)
+set_target_properties(glimmet_gamepad PROPERTIES AUTOMOC ON)

@@ -2,53 +2,30 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "app/Main.h"
-#include "app/MainLook.h"
-#include "app/Application.h"
 
-#include "platform/Accessibility.h"
 #include "app/Announcer.h"
-#include "app/ColourSymbols.h"
-#include "storage/Cp1250.h"
-#include "app/EngineTexts.h"
-#include "ui/GameLanguage.h"
-#include "core/GlimmetError.h"
-#include "ui/InputStr.h"
-#include "platform/KeyMap.h"
-#include "ui/Label3D.h"
-#include "ui/Message.h"
-#include "app/PaintBox.h"
-#include "storage/Preferences.h"
-#include "app/Shape.h"
+#include "app/Application.h"
+#include "app/MainLook.h"
 #include "app/StartupTrace.h"
-#include "platform/WindowPlacement.h"
+#include "pictures/ZLBImage.h"
+#include "platform/Accessibility.h"
+#include "platform/Gamepad.h"
 #include "platform/Process.h"
 #include "platform/WindowFrame.h"
-#include "pictures/ZLBImage.h"
-#include "ui_Main.h"
-#include "platform/Gamepad.h"
+#include "platform/WindowPlacement.h"
+#include "storage/Preferences.h"
+#include "ui/Label3D.h"
+#include "ui/Message.h"
 
-#include <QAbstractButton>
-#include <QAbstractSpinBox>
+#include "ui_Main.h"
+
 #include <QAction>
-#include <QLineEdit>
-#include <QRadioButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
-#include <QFontMetricsF>
-#include <QIcon>
-#include <QImageReader>
 #include <QKeyEvent>
-#include <QMessageBox>
-#include <QMouseEvent>
-#include <QPainter>
-#include <qdrawutil.h>
-#include <QScreen>
+#include <QRadioButton>
 #include <QTimer>
 
-#include <algorithm>
-#include <cmath>
 
 
 TMainForm::TMainForm(Settings& settings, Services services, QWidget* parent)
@@ -137,22 +114,7 @@ void TMainForm::FormCreate()
 {
     // Files beside the executable are opened by bare names, relative to its folder.
     runStartUpStep([] { Process::enterProgramFolder(); });
-    runStartUpStep([this] {
-        ui->ZLBImage1->LoadFromZFile(QStringLiteral("Intro-p.zcb"));
-        StartupTrace::mark("picture loaded", "Intro-p.zcb");
-        ui->ZLBImage4->LoadFromZFile(QStringLiteral("Intro-t.zcb"));
-        StartupTrace::mark("picture loaded", "Intro-t.zcb");
-        // The key set-up picture carries its caption in the game's language.
-        ui->ZLBImage7->LoadFromZFile(
-            GameLanguage::fileFor(QStringLiteral("Controls.zcb"), GameLanguage::current()));
-        StartupTrace::mark("picture loaded", "Controls.zcb");
-        ui->ZLBImage3->LoadFromZFile(QStringLiteral("Start.zcb"));
-        StartupTrace::mark("picture loaded", "Start.zcb");
-        // Both panels of the game page show the same picture: read once, shared.
-        ui->ZLBImage5->LoadFromZFile(QStringLiteral("Pink_bg.zcb"));
-        ui->ZLBImage2->setPicture(ui->ZLBImage5->picture());
-        StartupTrace::mark("picture loaded", "Pink_bg.zcb (both panels)");
-    });
+    runStartUpStep([this] { loadPictures(*ui); });
     settings.ColorCount = 3;
     settings.ColumnCount = 9;
     settings.ClassicMode = true;

@@ -5,7 +5,9 @@
 
 #include "app/PaintBox.h"
 #include "app/Shape.h"
+#include "app/StartupTrace.h"
 #include "pictures/ZLBImage.h"
+#include "ui/GameLanguage.h"
 #include "ui/Label3D.h"
 
 #include "ui_Main.h"
@@ -98,4 +100,22 @@ void dressPages(Ui::TMainForm& ui)
     ui.EndBtn->setIcon(pngIcon(QStringLiteral(":/artwork/end.png")));
     for (QPushButton* button : {ui.PauseBtn, ui.EndBtn})
         button->setIconSize(QSize(24, 24));
+}
+
+void loadPictures(Ui::TMainForm& ui)
+{
+    ui.ZLBImage1->LoadFromZFile(QStringLiteral("Intro-p.zcb"));
+    StartupTrace::mark("picture loaded", "Intro-p.zcb");
+    ui.ZLBImage4->LoadFromZFile(QStringLiteral("Intro-t.zcb"));
+    StartupTrace::mark("picture loaded", "Intro-t.zcb");
+    // The key set-up picture carries its caption in the game's language.
+    ui.ZLBImage7->LoadFromZFile(
+        GameLanguage::fileFor(QStringLiteral("Controls.zcb"), GameLanguage::current()));
+    StartupTrace::mark("picture loaded", "Controls.zcb");
+    ui.ZLBImage3->LoadFromZFile(QStringLiteral("Start.zcb"));
+    StartupTrace::mark("picture loaded", "Start.zcb");
+    // Both panels of the game page show the same picture: read once, shared.
+    ui.ZLBImage5->LoadFromZFile(QStringLiteral("Pink_bg.zcb"));
+    ui.ZLBImage2->setPicture(ui.ZLBImage5->picture());
+    StartupTrace::mark("picture loaded", "Pink_bg.zcb (both panels)");
 }

@@ -303,4 +303,4 @@ void TestKeyLayouts::namedKeysKeepTheirCodesOnEveryPath()
 }
 
 QTEST_APPLESS_MAIN(TestKeyLayouts)
-#include "TestKeyLayouts.moc"
+#include "tst_key_layouts.moc"

@@ -392,4 +392,4 @@ void TestLabel3D::buddyShortcutStillMovesTheFocus()
 }
 
 QTEST_MAIN(TestLabel3D)
-#include "tst_Label3D.moc"
+#include "tst_label3d.moc"

@@ -221,4 +221,4 @@ void TestInputStr::fieldIsNamedByThePrompt()
 }
 
 QTEST_MAIN(TestInputStr)
-#include "tst_InputStr.moc"
+#include "tst_inputstr.moc"

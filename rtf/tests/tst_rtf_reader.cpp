@@ -1180,4 +1180,4 @@ void TestRtfReader::cleanupTestCase()
 }
 
 QTEST_MAIN(TestRtfReader)
-#include "tst_rtfreader.moc"
+#include "tst_rtf_reader.moc"

@@ -418,4 +418,4 @@ void TestWaylandSession::playerRoadUnderWeston()
 }
 
 QTEST_MAIN(TestWaylandSession)
-#include "TestWaylandSession.moc"
+#include "tst_wayland_session.moc"

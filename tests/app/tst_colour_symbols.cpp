@@ -235,4 +235,4 @@ void TestColourSymbols::paintBoxKeepsAndDropsSymbols()
 }
 
 QTEST_MAIN(TestColourSymbols)
-#include "TestColourSymbols.moc"
+#include "tst_colour_symbols.moc"

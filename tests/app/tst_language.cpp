@@ -516,4 +516,4 @@ void TestLanguage::rulesFileOfTheLanguage()
 }
 
 QTEST_MAIN(TestLanguage)
-#include "TestLanguage.moc"
+#include "tst_language.moc"

@@ -1162,4 +1162,4 @@ void TestMainWindow::errorBoxEndsSentencesWithAFullStop()
 }
 
 QTEST_MAIN(TestMainWindow)
-#include "TestMainWindow.moc"
+#include "tst_main_window.moc"

@@ -291,4 +291,4 @@ void TestGamepad::repeatTiming()
 }
 
 QTEST_GUILESS_MAIN(TestGamepad)
-#include "TestGamepad.moc"
+#include "tst_gamepad.moc"

@@ -337,4 +337,4 @@ void TestMatching::moreColoursReachTheNextPiece()
 }
 
 QTEST_APPLESS_MAIN(TestMatching)
-#include "test_matching.moc"
+#include "tst_matching.moc"

@@ -108,4 +108,4 @@ void TestSoak::theChecksSeeABrokenBoard()
 }
 
 QTEST_APPLESS_MAIN(TestSoak)
-#include "test_soak.moc"
+#include "tst_soak.moc"

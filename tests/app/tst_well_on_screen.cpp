@@ -234,4 +234,4 @@ void TestWellOnScreen::movesLeaveNoTrace()
 }
 
 QTEST_MAIN(TestWellOnScreen)
-#include "TestWellOnScreen.moc"
+#include "tst_well_on_screen.moc"

@@ -583,4 +583,4 @@ void TestPlayField::previewCentresThePiece()
 }
 
 QTEST_APPLESS_MAIN(TestPlayField)
-#include "test_playfield.moc"
+#include "tst_playfield.moc"

@@ -321,4 +321,4 @@ void TestSteering::refusedTurns()
 }
 
 QTEST_APPLESS_MAIN(TestSteering)
-#include "test_steering.moc"
+#include "tst_steering.moc"

@@ -291,4 +291,4 @@ void TestRulesForm::layoutFollowsSize()
 }
 
 QTEST_MAIN(TestRulesForm)
-#include "tst_rulesform.moc"
+#include "tst_rules_form.moc"

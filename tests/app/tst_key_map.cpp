@@ -65,4 +65,4 @@ void TestKeyMap::translates()
 }
 
 QTEST_APPLESS_MAIN(TestKeyMap)
-#include "TestKeyMap.moc"
+#include "tst_key_map.moc"

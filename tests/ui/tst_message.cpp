@@ -411,4 +411,4 @@ void TestMessage::keyWaitStillWaitsWhileTheApplicationQuits()
 }
 
 QTEST_MAIN(TestMessage)
-#include "tst_Message.moc"
+#include "tst_message.moc"

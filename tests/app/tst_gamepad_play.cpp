@@ -243,4 +243,4 @@ int main(int argc, char** argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "TestGamepadPlay.moc"
+#include "tst_gamepad_play.moc"

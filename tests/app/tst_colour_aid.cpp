@@ -428,4 +428,4 @@ int main(int argc, char** argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "TestColourAid.moc"
+#include "tst_colour_aid.moc"

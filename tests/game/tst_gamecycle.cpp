@@ -362,4 +362,4 @@ void TestGameCycle::tickGuardSurvivesAnException()
 }
 
 QTEST_APPLESS_MAIN(TestGameCycle)
-#include "test_gamecycle.moc"
+#include "tst_gamecycle.moc"

@@ -191,4 +191,4 @@ void TestGameEnd::endButtonDuringTheMessage()
 }
 
 QTEST_APPLESS_MAIN(TestGameEnd)
-#include "test_gameend.moc"
+#include "tst_gameend.moc"

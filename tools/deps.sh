@@ -27,7 +27,7 @@ packages=(
   orca speech-dispatcher espeak-ng speech-dispatcher-espeak-ng locales
   desktop-file-utils appstream dpkg-dev fakeroot file reuse man-db
   pulseaudio pulseaudio-utils
-  clang
+  clang clang-format
 )
 
 if [[ $(id -u) -eq 0 ]]; then

@@ -1,24 +1,29 @@
 #!/usr/bin/env bash
-# Sets up what is missing and runs every check headless:
-#   0. the licence and copyright of every file (reuse lint, through tools/spdx-headers.sh --lint);
-#   1. each fuzz target for a short while (FUZZ_SECONDS, default 60), after the inputs that once
-#      made one fail (tools/fuzz.sh, build-fuzz/);
-#   2. the whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer
-#      (the "asan" preset, build-asan/);
-#   3. the whole test suite in the normal build (build/), whose summary closes the output.
-# Every build treats a compiler warning as an error.
+# Sets up what is missing, then runs every check headless, the fast ones first:
+#   packages  what the build and the tests need (tools/deps.sh), before any test runs;
+#   fast stage:
+#     licence  the licence and copyright of every file (reuse lint, tools/spdx-headers.sh --lint);
+#     format   every C++ file in the code's style (tools/format.sh --check);
+#     suite    the whole test suite in the normal build (build/);
+#   slow stage:
+#     asan     the whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+#              (the "asan" preset, build-asan/);
+#     fuzz     each fuzz target for a short while (FUZZ_SECONDS, default 60), after the inputs
+#              that once made one fail (tools/fuzz.sh, build-fuzz/).
+# Every build treats a compiler warning as an error. A failing step ends the run.
 #
-#   tools/test.sh [STEP...]   steps: licence, fuzz, asan, suite (the four above, the default),
-#                             and build (configure and build build/ only)
+#   tools/test.sh [STEP...]   the steps above (all of them, in that order, by default), and
+#                             build (configure and build build/ only)
 #
 # SPDX-FileCopyrightText: 2026 Glimmet developers
 # SPDX-License-Identifier: GPL-2.0-or-later
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/deps.sh
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 steps=("$@")
-[[ ${#steps[@]} -gt 0 ]] || steps=(licence fuzz asan suite)
+[[ ${#steps[@]} -gt 0 ]] || steps=(packages licence format suite asan fuzz)
+# Packages first, whatever the steps: no test step installs anything.
+[[ ${steps[0]} == packages ]] || steps=(packages "${steps[@]}")
 
 build_normal() {
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
@@ -27,9 +32,17 @@ build_normal() {
 
 for step in "${steps[@]}"; do
   case $step in
+    packages)
+      echo "== packages the build and the tests need"
+      tools/deps.sh
+      ;;
     licence)
       echo "== licence and copyright of every file (reuse lint)"
       tools/spdx-headers.sh --lint
+      ;;
+    format)
+      echo "== every C++ file in the code's style"
+      tools/format.sh --check
       ;;
     fuzz)
       echo "== fuzz targets, ${FUZZ_SECONDS:-60} s each"
@@ -51,7 +64,7 @@ for step in "${steps[@]}"; do
       (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs")
       ;;
     *)
-      echo "unknown step: $step (licence, fuzz, asan, suite, build)" >&2
+      echo "unknown step: $step (packages, licence, format, suite, asan, fuzz, build)" >&2
       exit 2
       ;;
   esac

@@ -83,7 +83,7 @@ private:
             return known->second;
         QImageReader reader(QStringLiteral(":/artwork/icon-%1.png").arg(side), "png");
         reader.setAutoDetectImageFormat(false);
-        const QPixmap picture = QPixmap::fromImage(reader.read());
+        QPixmap picture = QPixmap::fromImage(reader.read());
         recent->pictures[side] = picture;
         if (!recent->dropping && QCoreApplication::instance()) {
             recent->dropping = true;

@@ -146,8 +146,10 @@ void draw(QPainter& painter, const QRect& inside, int symbol, QColor ink)
     const int box = side - 2 * margin;
     if (box <= 0)
         return;
-    const QPointF corner(inside.left() + (inside.width() - box) / 2,
-                         inside.top() + (inside.height() - box) / 2);
+    // From a whole pixel, so the symbol's strokes are as crisp as the cell's edges.
+    const int left = inside.left() + (inside.width() - box) / 2;
+    const int top = inside.top() + (inside.height() - box) / 2;
+    const QPointF corner(left, top);
     painter.save();
     painter.setClipRect(inside, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing, true);

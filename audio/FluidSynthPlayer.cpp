@@ -236,7 +236,8 @@ struct FluidSynthPlayer::DriverJob {
 
     // Makes a driver by the first of the names that starts one (an empty name is FluidSynth's
     // default). Null when no thread could be started.
-    static std::shared_ptr<DriverJob> make(std::shared_ptr<Core> core, QList<QByteArray> names)
+    static std::shared_ptr<DriverJob> make(const std::shared_ptr<Core>& core,
+                                           const QList<QByteArray>& names)
     {
         auto job = std::make_shared<DriverJob>();
         const bool started = run([job, core, names] {
@@ -281,7 +282,7 @@ struct FluidSynthPlayer::DriverJob {
     static void remove(std::shared_ptr<Core> core, fluid_audio_driver_t* driver)
     {
         auto job = std::make_shared<DriverJob>();
-        const bool started = run([job, core, driver] {
+        const bool started = run([job, core = std::move(core), driver] {
             delete_fluid_audio_driver(driver);
             std::lock_guard lock(job->mutex);
             job->done = true;

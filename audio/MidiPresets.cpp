@@ -21,6 +21,7 @@ class Track {
 public:
     Track(const unsigned char* data, std::size_t size) : data_(data), size_(size) {}
 
+    // NOLINTNEXTLINE(readability-function-cognitive-complexity): one pass over the events, each kind a few lines
     void scan(std::map<MidiPreset, MidiKeys>& notes)
     {
         std::array<int, 16> program{};

@@ -121,6 +121,7 @@ int KeyboardLayout::groupTyping(unsigned keycode, unsigned keysym, int hint) con
     return -1;
 }
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): the keymap read row by row, as the tables above lay it out
 const std::vector<int>& KeyboardLayout::codesOf(int group) const
 {
     if (group < 0 || group >= groupCount())

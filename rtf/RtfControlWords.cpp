@@ -12,6 +12,8 @@
 
 namespace rtf {
 
+// A table of small handlers: the measure adds up their rows, none of which is hard to follow.
+// NOLINTBEGIN(readability-function-cognitive-complexity)
 const std::unordered_map<std::string_view, RtfParser::ControlWord>& RtfParser::controlWords()
 {
     using P = RtfParser;
@@ -330,5 +332,6 @@ const std::unordered_map<std::string_view, RtfParser::ControlWord>& RtfParser::c
     }();
     return words;
 }
+// NOLINTEND(readability-function-cognitive-complexity)
 
 }  // namespace rtf

@@ -238,7 +238,7 @@ QTextBlockFormat RtfFormats::blockFormat(const ParaProps& p) const
 
 QString RtfFormats::addImage(const QImage& image)
 {
-    const QString name = QStringLiteral("rtf-picture:%1").arg(pictures.size());
+    QString name = QStringLiteral("rtf-picture:%1").arg(pictures.size());
     doc->addResource(QTextDocument::ImageResource, QUrl(name), image);
     return name;
 }
@@ -368,6 +368,7 @@ void RtfDocumentWriter::collapse(Place& at)
 // rows with other edges (cells merged across, rows of their own shape) line up where they meet.
 // Widths are shares of the page the file was written for, so a table as wide as the page is as
 // wide as the window.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): widths, spans and borders in one pass; to be split
 void RtfDocumentWriter::writeTable(Place& at, const Table& table, int width)
 {
     const int rows = int(table.rows.size());
@@ -544,7 +545,7 @@ void RtfDocumentWriter::writeTable(Place& at, const Table& table, int width)
         qcell.setFormat(cellFormat);
 
         // What is inside a cell is laid out in the cell's width, less its padding.
-        const int inner = std::max(1, edges[size_t(slot.column + slot.columnSpan)] -
+        const int inner = std::max(1, edges[size_t(slot.column) + size_t(slot.columnSpan)] -
                                           edges[size_t(slot.column)] -
                                           cellPadding(def, rowProps, Left) -
                                           cellPadding(def, rowProps, Right));

@@ -72,6 +72,42 @@ QByteArrayView trimmed(QByteArrayView text, qsizetype& start)
     return text.sliced(begin, end - begin);
 }
 
+// One line of the file, which starts at `at` (the next at `next`): a blank, a comment, a known
+// section's header or its one key with its value. False when it is none of these, or comes
+// twice. `section` is the section the lines are in (-1 before the first).
+bool understandLine(QByteArrayView line, qsizetype at, qsizetype next, Understood& file, int& section)
+{
+    qsizetype start = at;
+    const QByteArrayView text = trimmed(line, start);
+    if (text.isEmpty() || text.startsWith(';') || text.startsWith('#'))
+        return true;
+    if (text.startsWith('[')) {
+        section = -1;
+        for (int k = 0; k < kKnownCount; ++k)
+            if (text == kKnown[k].section)
+                section = k;
+        if (section < 0 || file.values[section].sectionEnd >= 0)
+            return false;
+        file.values[section].sectionEnd = next;
+        return true;
+    }
+    const qsizetype equals = text.indexOf('=');
+    if (equals < 0 || section < 0 || file.values[section].at >= 0)
+        return false;
+    qsizetype keyAt = start;
+    if (trimmed(text.first(equals), keyAt) != kKnown[section].key)
+        return false;
+    qsizetype valueAt = start + equals + 1;
+    const QByteArrayView value = trimmed(text.sliced(equals + 1), valueAt);
+    if (value != QByteArrayView("true") && value != QByteArrayView("false"))
+        return false;
+    Understood::Value& found = file.values[section];
+    found.on = value == QByteArrayView("true");
+    found.at = valueAt;
+    found.size = value.size();
+    return true;
+}
+
 // The file read line by line against the format in Preferences.h; nothing when it does not
 // fit it in every byte.
 std::optional<Understood> understand(QByteArrayView bytes)
@@ -96,35 +132,8 @@ std::optional<Understood> understand(QByteArrayView bytes)
         for (const char c : line)
             if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7f')
                 return std::nullopt;
-
-        qsizetype start = at;
-        const QByteArrayView text = trimmed(line, start);
-        if (text.isEmpty() || text.startsWith(';') || text.startsWith('#')) {
-            // A blank or a comment line.
-        } else if (text.startsWith('[')) {
-            section = -1;
-            for (int k = 0; k < kKnownCount; ++k)
-                if (text == kKnown[k].section)
-                    section = k;
-            if (section < 0 || file.values[section].sectionEnd >= 0)
-                return std::nullopt;
-            file.values[section].sectionEnd = next;
-        } else {
-            const qsizetype equals = text.indexOf('=');
-            if (equals < 0 || section < 0 || file.values[section].at >= 0)
-                return std::nullopt;
-            qsizetype keyAt = start;
-            if (trimmed(text.first(equals), keyAt) != kKnown[section].key)
-                return std::nullopt;
-            qsizetype valueAt = start + equals + 1;
-            const QByteArrayView value = trimmed(text.sliced(equals + 1), valueAt);
-            if (value != QByteArrayView("true") && value != QByteArrayView("false"))
-                return std::nullopt;
-            Understood::Value& found = file.values[section];
-            found.on = value == QByteArrayView("true");
-            found.at = valueAt;
-            found.size = value.size();
-        }
+        if (!understandLine(line, at, next, file, section))
+            return std::nullopt;
         at = next;
     }
     return file;

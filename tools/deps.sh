@@ -27,7 +27,7 @@ packages=(
   orca speech-dispatcher espeak-ng speech-dispatcher-espeak-ng locales
   desktop-file-utils appstream dpkg-dev fakeroot file reuse man-db
   pulseaudio pulseaudio-utils
-  clang clang-format
+  clang clang-format clang-tidy
 )
 
 if [[ $(id -u) -eq 0 ]]; then

@@ -4,6 +4,7 @@
 #   fast stage:
 #     licence  the licence and copyright of every file (reuse lint, tools/spdx-headers.sh --lint);
 #     format   every C++ file in the code's style (tools/format.sh --check);
+#     tidy     the game's sources through clang-tidy (tools/tidy.sh);
 #     suite    the whole test suite in the normal build (build/);
 #   slow stage:
 #     asan     the whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer
@@ -21,7 +22,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 steps=("$@")
-[[ ${#steps[@]} -gt 0 ]] || steps=(packages licence format suite asan fuzz)
+[[ ${#steps[@]} -gt 0 ]] || steps=(packages licence format tidy suite asan fuzz)
 # Packages first, whatever the steps: no test step installs anything.
 [[ ${steps[0]} == packages ]] || steps=(packages "${steps[@]}")
 
@@ -44,6 +45,10 @@ for step in "${steps[@]}"; do
       echo "== every C++ file in the code's style"
       tools/format.sh --check
       ;;
+    tidy)
+      echo "== the game's sources through clang-tidy"
+      tools/tidy.sh
+      ;;
     fuzz)
       echo "== fuzz targets, ${FUZZ_SECONDS:-60} s each"
       tools/fuzz.sh "${FUZZ_SECONDS:-60}"
@@ -64,7 +69,7 @@ for step in "${steps[@]}"; do
       (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs")
       ;;
     *)
-      echo "unknown step: $step (packages, licence, format, suite, asan, fuzz, build)" >&2
+      echo "unknown step: $step (packages, licence, format, tidy, suite, asan, fuzz, build)" >&2
       exit 2
       ;;
   esac

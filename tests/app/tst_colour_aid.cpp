@@ -9,6 +9,7 @@
 // file reads as off and keeps nothing, without a message.
 #include "ui/GameLanguage.h"
 #include "app/Main.h"
+#include "tests/support/WindowRig.h"
 #include "app/PaintBox.h"
 #include "storage/Preferences.h"
 #include "storage/SettingsFile.h"
@@ -34,28 +35,22 @@ namespace {
 // The folder XDG_CONFIG_HOME names for the whole run, set before anything reads it.
 QString configHome;
 
-struct Rig {
-    Settings settings;
-    QStringList errors;
-    QString recordFile;  // where saveSettings writes, when set
-    std::unique_ptr<TMainForm> window;
+// Where saveSettings writes, when set: known before the window is made.
+struct RecordFile {
+    QString recordFile;
+};
 
-    explicit Rig(QString record = {}) : recordFile(std::move(record))
+struct Rig : RecordFile, WindowRig {
+    explicit Rig(QString record = {})
+        : RecordFile{std::move(record)},
+          WindowRig(Shown::Exposed, [this](TMainForm::Services& services) {
+              services.saveSettings = [this](const Settings& s) {
+                  if (!recordFile.isEmpty())
+                      SaveSettings(s, recordFile);
+              };
+          })
     {
-        TMainForm::Services services;
-        services.loadSettings = [](Settings&) { return true; };
-        services.saveSettings = [this](const Settings& s) {
-            if (!recordFile.isEmpty())
-                SaveSettings(s, recordFile);
-        };
-        services.showError = [this](const QString& message) { errors << message; };
-        services.delay = [](int) {};
-        window = std::make_unique<TMainForm>(settings, std::move(services));
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
-    Ui::TMainForm& ui() { return window->form(); }
-    GameEngine& game() { return window->game(); }
 
     QAction* item(QWidget* page)
     {

@@ -11,6 +11,7 @@
 
 #include "app/Announcer.h"
 #include "app/Main.h"
+#include "tests/support/WindowRig.h"
 #include "ui/Message.h"
 #include "storage/Preferences.h"
 #include "tests/support/VirtualPad.h"
@@ -27,33 +28,26 @@ namespace {
 
 QString configHome;
 
-struct Rig {
+// Made before the window, which makes its gamepad as soon as its events run.
+struct PadDevices {
     QTemporaryDir devices;
-    Settings settings;
     int gamepadsMade = 0;
+};
+
+struct Rig : PadDevices, WindowRig {
     QStringList heard;
-    QStringList errors;  // the pictures, which this test does not need
-    std::unique_ptr<TMainForm> window;
 
     Rig()
+        : WindowRig(Shown::Active, [this](TMainForm::Services& services) {
+              services.makeGamepad = [this] {
+                  ++gamepadsMade;
+                  return std::make_unique<Gamepad>(devices.path());
+              };
+          })
     {
-        TMainForm::Services services;
-        services.loadSettings = [](Settings&) { return true; };
-        services.delay = [](int) {};
-        services.showError = [this](const QString& message) { errors << message; };
-        services.makeGamepad = [this] {
-            ++gamepadsMade;
-            return std::make_unique<Gamepad>(devices.path());
-        };
-        window = std::make_unique<TMainForm>(settings, std::move(services));
         QObject::connect(window->findChild<Announcer*>(), &Announcer::announced,
-                [this](const QString& text) { heard << text; });
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+                         [this](const QString& text) { heard << text; });
     }
-    Ui::TMainForm& ui() { return window->form(); }
-    GameEngine& game() { return window->game(); }
     int page() { return ui().Notebook1->currentIndex(); }
 
     // The pad plugged in and taken by the game.

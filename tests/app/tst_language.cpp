@@ -14,6 +14,7 @@
 #include "ui/InputStr.h"
 #include "ui/Label3D.h"
 #include "app/Main.h"
+#include "tests/support/WindowRig.h"
 #include "ui/Message.h"
 #include "ui/Pravidla.h"
 #include "ui_Main.h"
@@ -63,33 +64,8 @@ QString shown(QString text)
     return text;
 }
 
-struct Rig {
-    Settings settings;
-    std::function<void(int)> onDelay;
-    std::unique_ptr<TMainForm> window;
-
-    Rig()
-    {
-        TMainForm::Services services;
-        services.loadSettings = [](Settings&) { return true; };
-        services.showError = [](const QString&) {};  // the test's folder has no pictures
-        services.delay = [this](int ms) {
-            if (onDelay)
-                onDelay(ms);
-        };
-        window = std::make_unique<TMainForm>(settings, std::move(services));
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
-    Ui::TMainForm& ui() { return window->form(); }
-    // A key as the player types it: delivered to the focused control.
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QWidget* target = QApplication::focusWidget();
-        QTest::keyClick(target ? target : window.get(), key, modifiers);
-    }
-};
+// The test's folder has no pictures: the errors of their loading are collected, not shown.
+using Rig = WindowRig;
 
 // How wide a control's text may be, and how wide it is, in the control's own font.
 struct Room {

@@ -11,6 +11,7 @@
 #include "ui/Label3D.h"
 #include "app/Application.h"
 #include "app/Main.h"
+#include "tests/support/WindowRig.h"
 #include "ui/Message.h"
 #include "app/PaintBox.h"
 #include "app/Shape.h"
@@ -30,47 +31,7 @@
 
 namespace {
 
-struct Rig {
-    Settings settings;
-    std::vector<int> tunes;
-    std::vector<Settings> saved;
-    std::vector<int> delays;
-    QStringList errors;
-    std::function<void(int)> onDelay;
-    std::unique_ptr<TMainForm> window;
-
-    Rig()
-    {
-        TMainForm::Services services;
-        services.playTune = [this](int n) { tunes.push_back(n); };
-        services.loadSettings = [](Settings&) { return true; };
-        services.saveSettings = [this](const Settings& s) { saved.push_back(s); };
-        services.showError = [this](const QString& message) { errors << message; };
-        services.delay = [this](int ms) {
-            delays.push_back(ms);
-            if (onDelay)
-                onDelay(ms);
-        };
-        window = std::make_unique<TMainForm>(settings, std::move(services));
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
-    Ui::TMainForm& ui() { return window->form(); }
-    GameEngine& game() { return window->game(); }
-
-    // A key as the player types it: delivered to the focused control.
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QWidget* target = QApplication::focusWidget();
-        if (!target)
-            target = window.get();
-        // The browser, media and launch keys type nothing, and QTest has no text for some.
-        if (key >= Qt::Key_Back && key <= Qt::Key_Launch1 + 0x100)
-            QTest::sendKeyEvent(QTest::Click, target, Qt::Key(key), QString(), modifiers);
-        else
-            QTest::keyClick(target, Qt::Key(key), modifiers);
-    }
+struct Rig : WindowRig {
     void start(int columnItem)
     {
         QRadioButton* items[] = {ui().RadioGroup1Item0, ui().RadioGroup1Item1,

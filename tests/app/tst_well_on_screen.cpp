@@ -14,6 +14,7 @@
 // update by update; under X (well-on-x11.sh) it is what reached the X server through the
 // window's flushes.
 #include "app/Main.h"
+#include "tests/support/WindowRig.h"
 #include "ui/Message.h"
 #include "app/PaintBox.h"
 #include "app/Shape.h"
@@ -28,22 +29,8 @@
 
 namespace {
 
-struct Rig {
-    Settings settings;
-    std::unique_ptr<TMainForm> window;
-
-    Rig()
-    {
-        TMainForm::Services services;
-        services.loadSettings = [](Settings&) { return true; };
-        services.showError = [](const QString&) {};
-        services.delay = [](int) {};
-        window = std::make_unique<TMainForm>(settings, std::move(services));
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
-    Ui::TMainForm& ui() { return window->form(); }
-    GameEngine& game() { return window->game(); }
+struct Rig : WindowRig {
+    Rig() : WindowRig(Shown::Exposed) {}
 
     // The window as it stands on the screen, at device pixels.
     QImage screen()

@@ -10,6 +10,7 @@
 // The file used to go through QSettings, which dropped the lines it could not parse and wrote
 // the rest back re-encoded, and read a file of any size whole.
 
+#include "tests/support/Files.h"
 #include "storage/Preferences.h"
 
 #include <QDir>
@@ -29,33 +30,17 @@
 
 namespace {
 
+using TestFiles::entries;
+using TestFiles::modeOf;
+using TestFiles::readAll;
+using TestFiles::writeAll;
+
 const QByteArray kOn = "[Display]\nColourSymbols=true\n";
 const QByteArray kOff = "[Display]\nColourSymbols=false\n";
 
 QByteArray name(const QString& path)
 {
     return QFile::encodeName(path);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<cannot open>");
-    return f.readAll();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size()
-           && f.flush();
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
 }
 
 // `text` behind a comment line that brings the whole to `size` bytes.

@@ -6,6 +6,7 @@
 // neither read nor replaced (checked as an ordinary user, since permission bits do not stop
 // root). The save against real failures is tst_settingssave's.
 
+#include "tests/support/Files.h"
 #include "storage/SettingsFile.h"
 
 #include <QDir>
@@ -22,6 +23,11 @@
 #include <unistd.h>
 
 namespace {
+
+using TestFiles::entries;
+using TestFiles::modeOf;
+using TestFiles::readAll;
+using TestFiles::writeAll;
 
 // A record in which every field differs from the start-up values.
 Settings distinctSettings()
@@ -52,34 +58,6 @@ const QByteArray kDistinctRecord = QByteArray::fromHex(
 QByteArray zeros(int n)
 {
     return QByteArray(n, '\0');
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<cannot open>");
-    return f.readAll();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
-}
-
-int modeOf(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
 }
 
 std::int32_t Settings::*numberAt(int offset)

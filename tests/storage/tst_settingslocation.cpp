@@ -9,6 +9,7 @@
 // permission bits do not stop root, and a choice made from them would send an installed game
 // run by root into its install folder and anyone else's into nowhere.
 
+#include "tests/support/Files.h"
 #include "storage/SettingsLocation.h"
 
 #include <QDir>
@@ -27,6 +28,11 @@
 
 namespace {
 
+using TestFiles::entries;
+using TestFiles::modeOf;
+using TestFiles::readAll;
+using TestFiles::writeAll;
+
 Settings recordWith(int score, const char* name)
 {
     Settings s = startupSettings();
@@ -41,28 +47,6 @@ QByteArray savedAfter(Settings loaded)
 {
     loaded.BestScore += 1;
     return encodeSettings(loaded);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<cannot open>");
-    return f.readAll();
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
-}
-
-int modeOf(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
 }
 
 bool isRoot()

@@ -11,6 +11,7 @@
 // A full disk used to leave an empty file: the record went into a buffer, the failed write came
 // only with the commit, which did not report it, and the empty file was renamed over the old one.
 
+#include "tests/support/Files.h"
 #include "storage/SettingsFile.h"
 
 #include <QDir>
@@ -43,6 +44,11 @@
 
 namespace {
 
+using TestFiles::entries;
+using TestFiles::modeOf;
+using TestFiles::readAll;
+using TestFiles::writeAll;
+
 Settings recordOf(int score, const char* name, int difficulty = 5)
 {
     Settings s = startupSettings();
@@ -55,27 +61,6 @@ Settings recordOf(int score, const char* name, int difficulty = 5)
 // What the player has, and what the closing game writes.
 const QByteArray kOldRecord = encodeSettings(recordOf(4321, "Eva"));
 const Settings kNewSettings = recordOf(5000, "Eva", 7);
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<cannot open>");
-    return f.readAll();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size()
-           && f.flush();
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
-}
 
 QByteArray name(const QString& path)
 {

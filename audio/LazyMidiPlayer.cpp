@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "audio/LazyMidiPlayer.h"
+#include "audio/ModuleLoader.h"
 
 #include <QCoreApplication>
-#include <QLibrary>
 
 #include <new>
 
@@ -26,9 +26,8 @@ bool LazyMidiPlayer::load()
     if (tried)
         return false;
     tried = true;
-    QLibrary module(modulePath);
     const auto create =
-        reinterpret_cast<GlimmetCreateMidiPlayer>(module.resolve("glimmet_create_midi_player"));
+        loadModuleFactory<GlimmetCreateMidiPlayer>(modulePath, "glimmet_create_midi_player");
     if (!create)
         return false;
     real.reset(create());

@@ -6,10 +6,10 @@
 #include "audio/PcmOutput.h"
 #include "storage/RegularFile.h"
 #include "platform/Process.h"
+#include "audio/ModuleLoader.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLibrary>
 
 
 #include <algorithm>
@@ -39,12 +39,10 @@ TunePlayer::~TunePlayer()
 
 std::unique_ptr<PcmOutput> TunePlayer::loadOutputModule(const QString& modulePath)
 {
-    // Loaded once and kept for the rest of the run: outputs it made may outlive this call.
-    QLibrary module(modulePath.isEmpty()
-                        ? QCoreApplication::applicationDirPath() + QStringLiteral("/libglimmet_pcm.so")
-                        : modulePath);
-    const auto create =
-        reinterpret_cast<GlimmetCreatePcmOutput>(module.resolve("glimmet_create_pcm_output"));
+    const QString path = modulePath.isEmpty()
+        ? QCoreApplication::applicationDirPath() + QStringLiteral("/libglimmet_pcm.so")
+        : modulePath;
+    const auto create = loadModuleFactory<GlimmetCreatePcmOutput>(path, "glimmet_create_pcm_output");
     return create ? std::unique_ptr<PcmOutput>(create()) : nullptr;
 }
 

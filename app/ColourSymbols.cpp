@@ -3,8 +3,6 @@
 
 #include "app/ColourSymbols.h"
 
-#include "game/GameEngine.h"
-
 #include <QPainter>
 #include <QPainterPath>
 
@@ -119,15 +117,6 @@ qreal contrast(qreal a, qreal b)
 }
 
 }  // namespace
-
-int symbolOf(QColor fill)
-{
-    const QRgb rgb = fill.rgb() & 0xFFFFFF;
-    for (int i = 0; i < Count; ++i)
-        if (GameEngine::cellColor(i) == rgb)
-            return i;
-    return -1;
-}
 
 QColor inkFor(QColor fill)
 {

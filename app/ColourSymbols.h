@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "game/GameHost.h"
+
 #include <QColor>
 #include <QRect>
 
@@ -14,10 +16,14 @@ class QPainter;
 // black or in white, whichever stands out more against the cell.
 namespace ColourSymbols {
 
-constexpr int Count = 10;
+constexpr int Count = PieceColourCount;
 
-// The symbol of a cell colour, 0 to 9; -1 for any other colour (the empty cell's silver).
-int symbolOf(QColor fill);
+// The symbol of a cell colour, 0 to 9: the piece colour's own index; -1 for the well's own
+// colours (the empty cell).
+constexpr int symbolOf(Colour fill)
+{
+    return pieceColourIndex(fill);
+}
 
 // Black or white, whichever contrasts more with the fill.
 QColor inkFor(QColor fill);

@@ -5,25 +5,11 @@
 
 #include <QCoreApplication>
 
-namespace {
+#include <string>
 
-// Every text the engine hands to the window, whole or as the start of a line.
-constexpr const char* kTexts[] = {
-    QT_TRANSLATE_NOOP("GameEngine", "Konec hry, skóre: "),
-    QT_TRANSLATE_NOOP("GameEngine", "Rekord: "),
-    QT_TRANSLATE_NOOP("GameEngine", "Nejlepší skóre!"),
-    QT_TRANSLATE_NOOP("GameEngine", "Zadej své jméno"),
-};
-
-}  // namespace
-
-QString engineText(const std::string& text)
+QString engineText(const Message& message)
 {
-    for (const char* source : kTexts) {
-        const std::string_view known(source);
-        if (text.compare(0, known.size(), known) == 0)
-            return QCoreApplication::translate("GameEngine", source) +
-                   QString::fromStdString(text.substr(known.size()));
-    }
-    return QString::fromStdString(text);
+    const std::string source(messageSource(message.id));
+    const QString text = QCoreApplication::translate("GameEngine", source.c_str());
+    return QString::fromStdString(fillIn(text.toStdString(), message.arguments));
 }

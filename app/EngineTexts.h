@@ -3,11 +3,10 @@
 
 #pragma once
 
+#include "game/EngineMessages.h"
+
 #include <QString>
 
-#include <string>
-
-// The engine writes its texts in Czech and knows nothing of translation: the window turns them
-// into the game's language as they arrive. A text may be one of the engine's fixed texts or
-// begin with one ("Konec hry, skóre: " followed by the score); the rest is kept as it is.
-QString engineText(const std::string& text);
+// The engine's messages in the game's language: the Czech text of the message translated
+// (context "GameEngine"), with its arguments put in.
+QString engineText(const Message& message);

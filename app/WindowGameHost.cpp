@@ -4,6 +4,7 @@
 #include "app/WindowGameHost.h"
 
 #include "app/ColourSymbols.h"
+#include "app/EnginePalette.h"
 #include "app/EngineTexts.h"
 #include "app/Main.h"
 #include "app/PaintBox.h"
@@ -18,11 +19,6 @@
 
 namespace {
 
-QColor rgb(unsigned color)
-{
-    return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
-}
-
 QString fromUtf8(const std::string& text)
 {
     return QString::fromStdString(text);
@@ -30,16 +26,16 @@ QString fromUtf8(const std::string& text)
 
 }  // namespace
 
-void WindowGameHost::paintFieldSquare(int left, int top, unsigned outline, unsigned fill)
+void WindowGameHost::paintFieldSquare(int left, int top, Colour outline, Colour fill)
 {
     window.ui->GameBox->paintSquare(QRect(left, top, GameEngine::CellSize, GameEngine::CellSize),
-                             rgb(outline), rgb(fill),
-                             window.symbolsShown ? ColourSymbols::symbolOf(rgb(fill)) : -1);
+                             EnginePalette::colour(outline), EnginePalette::colour(fill),
+                             window.symbolsShown ? ColourSymbols::symbolOf(fill) : -1);
 }
 
-void WindowGameHost::fillField(unsigned color)
+void WindowGameHost::fillField(Colour colour)
 {
-    window.ui->GameBox->fill(rgb(color));
+    window.ui->GameBox->fill(EnginePalette::colour(colour));
 }
 
 void WindowGameHost::layoutField(int columnCount)
@@ -64,9 +60,9 @@ int WindowGameHost::previewHeight() const
     return window.ui->PreviewBox->height();
 }
 
-void WindowGameHost::fillPreview(unsigned color)
+void WindowGameHost::fillPreview(Colour colour)
 {
-    window.ui->PreviewBox->fill(rgb(color));
+    window.ui->PreviewBox->fill(EnginePalette::colour(colour));
     // The preview is drawn afresh for each new piece, after the last one's landing and
     // everything it cleared: one word for all the points that landing scored.
     if (clearedSinceLastPiece && gamePageShown()) {
@@ -77,10 +73,11 @@ void WindowGameHost::fillPreview(unsigned color)
     scoreAtLastPiece = window.engine.FScore;
 }
 
-void WindowGameHost::paintPreviewSquare(int left, int top, int size, unsigned outline, unsigned fill)
+void WindowGameHost::paintPreviewSquare(int left, int top, int size, Colour outline, Colour fill)
 {
-    window.ui->PreviewBox->paintSquare(QRect(left, top, size, size), rgb(outline), rgb(fill),
-                                window.symbolsShown ? ColourSymbols::symbolOf(rgb(fill)) : -1);
+    window.ui->PreviewBox->paintSquare(QRect(left, top, size, size), EnginePalette::colour(outline),
+                                EnginePalette::colour(fill),
+                                window.symbolsShown ? ColourSymbols::symbolOf(fill) : -1);
 }
 
 void WindowGameHost::setTimerEnabled(bool on)
@@ -105,12 +102,12 @@ int WindowGameHost::timerInterval() const
 
 bool WindowGameHost::gamePageShown() const
 {
-    return window.ui->Notebook1->currentIndex() == 1;
+    return window.ui->Notebook1->currentIndex() == int(Page::Game);
 }
 
-void WindowGameHost::showPage(int page)
+void WindowGameHost::showPage(Page page)
 {
-    window.ui->Notebook1->setCurrentIndex(page);
+    window.ui->Notebook1->setCurrentIndex(int(page));
 }
 
 bool WindowGameHost::overlayVisible() const
@@ -168,27 +165,28 @@ void WindowGameHost::closeMainWindow()
     window.close();
 }
 
-void WindowGameHost::playTune(int n)
+void WindowGameHost::playTune(Tune tune)
 {
-    if (n == 1 || n == 2)  // a run cleared
+    if (tune == Tune::RunOfThree || tune == Tune::LongerRun)
         clearedSinceLastPiece = true;
-    if (n == 6) {  // a game starts
+    if (tune == Tune::GameStart) {
         clearedSinceLastPiece = false;
         scoreAtLastPiece = 0;
     }
+    // The tunes' files are named by their numbers.
     if (window.services.playTune)
-        window.services.playTune(n);
+        window.services.playTune(int(tune));
 }
 
-std::string WindowGameHost::inputString(const std::string& caption, const std::string& prompt,
+std::string WindowGameHost::inputString(const Message& caption, const Message& prompt,
                                    const std::string& initial)
 {
     // The record's dialog comes without the game-over message: its score is told first.
-    window.announcer->announce(engineText("Konec hry, skóre: ") + window.ui->ScoreLabel->text());
+    window.announcer->announce(engineText({MessageId::GameOver, {scoreText()}}));
     return InputString(engineText(caption), engineText(prompt), fromUtf8(initial)).toStdString();
 }
 
-void WindowGameHost::showInfo(const std::string& upper, const std::string& lower)
+void WindowGameHost::showInfo(const Message& upper, const Message& lower)
 {
     ShowInfo(engineText(upper), engineText(lower));
 }
@@ -206,9 +204,9 @@ void WindowGameHost::hideInfo()
     HideInfo();
 }
 
-bool WindowGameHost::infoLineFits(const std::string& text) const
+bool WindowGameHost::infoLineFits(const Message& line) const
 {
-    return !MessageForm || MessageForm->lineFits(engineText(text));
+    return !MessageForm || MessageForm->lineFits(engineText(line));
 }
 
 std::string WindowGameHost::storedName(const std::string& name) const
@@ -219,8 +217,9 @@ std::string WindowGameHost::storedName(const std::string& name) const
 void WindowGameHost::recordMade()
 {
     window.saveSettingsNow();
-    window.announcer->announce(engineText("Rekord: ") + fromUtf8(window.settings.BestName) + QStringLiteral(", ") +
-                        QString::number(window.settings.BestScore));
+    window.announcer->announce(TMainForm::tr("Rekord: %1, %2")
+                                   .arg(fromUtf8(window.settings.BestName),
+                                        QString::number(window.settings.BestScore)));
 }
 
 bool WindowGameHost::ending() const

@@ -15,19 +15,19 @@ class WindowGameHost final : public GameHost {
 public:
     explicit WindowGameHost(TMainForm& window) : window(window) {}
 
-    void paintFieldSquare(int left, int top, unsigned outline, unsigned fill) override;
-    void fillField(unsigned color) override;
+    void paintFieldSquare(int left, int top, Colour outline, Colour fill) override;
+    void fillField(Colour colour) override;
     void layoutField(int columnCount) override;
     int previewWidth() const override;
     int previewHeight() const override;
-    void fillPreview(unsigned color) override;
-    void paintPreviewSquare(int left, int top, int size, unsigned outline, unsigned fill) override;
+    void fillPreview(Colour colour) override;
+    void paintPreviewSquare(int left, int top, int size, Colour outline, Colour fill) override;
     void setTimerEnabled(bool on) override;
     void setTimerInterval(int ms) override;
     bool timerEnabled() const override;
     int timerInterval() const override;
     bool gamePageShown() const override;
-    void showPage(int page) override;
+    void showPage(Page page) override;
     bool overlayVisible() const override;
     bool pauseButtonEnabled() const override;
     void setPauseButtonEnabled(bool enabled) override;
@@ -37,13 +37,13 @@ public:
     void repaintSidePanel() override;
     void startGameClick() override;
     void closeMainWindow() override;
-    void playTune(int n) override;
-    std::string inputString(const std::string& caption, const std::string& prompt,
+    void playTune(Tune tune) override;
+    std::string inputString(const Message& caption, const Message& prompt,
                             const std::string& initial) override;
-    void showInfo(const std::string& upper, const std::string& lower) override;
+    void showInfo(const Message& upper, const Message& lower) override;
     void delay(int ms) override;
     void hideInfo() override;
-    bool infoLineFits(const std::string& text) const override;
+    bool infoLineFits(const Message& line) const override;
     std::string storedName(const std::string& name) const override;
     void recordMade() override;
     bool ending() const override;

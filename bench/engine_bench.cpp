@@ -21,19 +21,19 @@ public:
     int bonuses = 0;  // one tune for each emptied well
     long paints = 0;  // cell squares painted
 
-    void paintFieldSquare(int, int, unsigned, unsigned) override { ++paints; }
-    void fillField(unsigned) override {}
+    void paintFieldSquare(int, int, Colour, Colour) override { ++paints; }
+    void fillField(Colour) override {}
     void layoutField(int) override {}
     int previewWidth() const override { return 64; }
     int previewHeight() const override { return 64; }
-    void fillPreview(unsigned) override {}
-    void paintPreviewSquare(int, int, int, unsigned, unsigned) override {}
+    void fillPreview(Colour) override {}
+    void paintPreviewSquare(int, int, int, Colour, Colour) override {}
     void setTimerEnabled(bool) override {}
     void setTimerInterval(int) override {}
     bool timerEnabled() const override { return true; }
     int timerInterval() const override { return 500; }
     bool gamePageShown() const override { return true; }
-    void showPage(int) override {}
+    void showPage(Page) override {}
     bool overlayVisible() const override { return false; }
     bool pauseButtonEnabled() const override { return true; }
     void setPauseButtonEnabled(bool) override {}
@@ -43,21 +43,21 @@ public:
     void repaintSidePanel() override {}
     void startGameClick() override {}
     void closeMainWindow() override {}
-    void playTune(int n) override
+    void playTune(Tune tune) override
     {
-        if (n == 1 || n == 2)
+        if (tune == Tune::RunOfThree || tune == Tune::LongerRun)
             ++runs;
-        else if (n == 3)
+        else if (tune == Tune::WellEmptied)
             ++bonuses;
     }
-    std::string inputString(const std::string&, const std::string&, const std::string&) override
+    std::string inputString(const Message&, const Message&, const std::string&) override
     {
         return "x";
     }
-    void showInfo(const std::string&, const std::string&) override {}
+    void showInfo(const Message&, const Message&) override {}
     void delay(int) override {}
     void hideInfo() override {}
-    bool infoLineFits(const std::string&) const override { return true; }
+    bool infoLineFits(const Message&) const override { return true; }
     std::string storedName(const std::string& name) const override { return name; }
     void recordMade() override {}
     bool ending() const override { return false; }

@@ -9,6 +9,7 @@
 //
 //   glimmet_bench_input [--table] [presses, default 20000]
 
+#include "app/EnginePalette.h"
 #include "app/Main.h"
 #include "ui/Message.h"
 #include "app/PaintBox.h"
@@ -126,7 +127,7 @@ int main(int argc, char** argv)
                 continue;
             const int x = (engine.PieceX + k / 4) * GameEngine::CellSize + 7;
             const int y = (engine.PieceY + k % 4) * GameEngine::CellSize + 7;
-            const QRgb want = GameEngine::cellColor(color) | 0xFF000000u;
+            const QRgb want = EnginePalette::colour(cellColour(color)).rgb();
             right = image.pixel(int(x * ratio), int(y * ratio)) == want;
         }
         wrong += !right || !watch.seen;

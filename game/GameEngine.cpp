@@ -12,24 +12,7 @@
 
 namespace {
 
-constexpr unsigned Silver = 0xC0C0C0;
-constexpr unsigned Black = 0x000000;
 constexpr int Empty = -1;
-
-// Colour index -1 to 9.
-constexpr std::array<unsigned, 11> CellColors = {
-    0xC0C0C0,  // silver: empty cell
-    0xFFFF00,  // yellow
-    0x00FFFF,  // aqua
-    0xFF0000,  // red
-    0x800080,  // purple
-    0xFFFFFF,  // white
-    0x00FF00,  // lime
-    0xFF00FF,  // fuchsia
-    0x0000FF,  // blue
-    0x000000,  // black
-    0x808080,  // grey
-};
 
 constexpr GameEngine::Piece shapeOf(std::initializer_list<int> elements)
 {
@@ -141,11 +124,6 @@ const std::array<std::array<std::int32_t, 16>, 7> GameEngine::Shapes = {
     shapeOf({2, 5, 6, 9}),   // .... / .XX. / XX.. / ....
 };
 
-unsigned GameEngine::cellColor(int colorIndex)
-{
-    return CellColors[colorIndex + 1];
-}
-
 GameEngine::GameEngine(GameHost& host, Settings& settings) : host(host), settings(settings)
 {
     random = [this](int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator); };
@@ -159,8 +137,8 @@ void GameEngine::DrawCell(int column, int row, int color)
 {
     if (column < 0 || column >= settings.ColumnCount || row < 0 || row >= Rows)
         return;
-    host.paintFieldSquare(column * CellSize, row * CellSize, color == Empty ? Silver : Black,
-                          cellColor(color));
+    host.paintFieldSquare(column * CellSize, row * CellSize,
+                          color == Empty ? Colour::EmptyCell : Colour::PieceOutline, cellColour(color));
     int& stored = cell(column, row);
     if (clearingRuns > 0 && stored != color) {
         markRunStartsAround(column, row);
@@ -171,7 +149,7 @@ void GameEngine::DrawCell(int column, int row, int color)
 
 void GameEngine::GameBoxPaint()
 {
-    host.fillField(Silver);
+    host.fillField(Colour::WellBackground);
     for (int row = 0; row < Rows; ++row)
         for (int column = 0; column < settings.ColumnCount; ++column)
             DrawCell(column, row, cell(column, row));
@@ -226,7 +204,7 @@ void GameEngine::ErasePiece()
 
 void GameEngine::DrawPreview()
 {
-    host.fillPreview(Silver);
+    host.fillPreview(Colour::PreviewBackground);
     const int width = host.previewWidth();
     const int height = host.previewHeight();
     const int size = width / 4;
@@ -249,8 +227,8 @@ void GameEngine::DrawPreview()
             const int color = NextPiece[at(column, row)];
             if (color != Empty)
                 host.paintPreviewSquare(offsetX + (column - minColumn) * size,
-                                        offsetY + (row - minRow) * size, size, Black,
-                                        cellColor(color));
+                                        offsetY + (row - minRow) * size, size,
+                                        Colour::PieceOutline, cellColour(color));
         }
 }
 
@@ -306,13 +284,13 @@ bool GameEngine::CanMoveRight() const
     return true;
 }
 
-void GameEngine::MovePiece(int direction)
+void GameEngine::MovePiece(Move direction)
 {
     if (!host.gamePageShown())
         return;
     // Only the trailing cell of each column or row is erased; the repaint overwrites the rest.
     switch (direction) {
-    case 0:
+    case Move::Down:
         for (int column = 0; column < 4; ++column) {
             const int top = topmostRow(CurrentPiece, column);
             if (top >= 0)
@@ -320,7 +298,7 @@ void GameEngine::MovePiece(int direction)
         }
         ++PieceY;
         break;
-    case 1:
+    case Move::Left:
         for (int row = 0; row < 4; ++row) {
             const int rightmost = rightmostColumn(CurrentPiece, row);
             if (rightmost >= 0)
@@ -328,7 +306,7 @@ void GameEngine::MovePiece(int direction)
         }
         --PieceX;
         break;
-    case 2:
+    case Move::Right:
         for (int row = 0; row < 4; ++row) {
             const int leftmost = leftmostColumn(CurrentPiece, row);
             if (leftmost >= 0)
@@ -363,13 +341,13 @@ void GameEngine::RotatePiece(bool boardTest)
 
 void GameEngine::StartGame()
 {
-    host.playTune(6);
+    host.playTune(Tune::GameStart);
     reseed();
     FastDrop = false;
     FScore = 0;
     FRound = 0;
     FLives = 1;
-    host.showPage(1);
+    host.showPage(Page::Game);
     host.layoutField(settings.ColumnCount);
     Board.fill(Empty);  // all 20 columns, also those out of play
     if (clearingRuns > 0)
@@ -396,7 +374,7 @@ void GameEngine::GameTimerTimer()
     if (FastDrop)
         AddScore(2);  // also on the tick on which the piece lands
     if (CanMoveDown()) {
-        MovePiece(0);
+        MovePiece(Move::Down);
         return;
     }
     // Landed: the piece's cells are already on the board.
@@ -435,9 +413,9 @@ bool GameEngine::FormKeyDown(int key)
     if (host.overlayVisible())
         return false;
     if (!host.gamePageShown()) {
-        if (key == 13)
+        if (key == ReturnKey)
             host.startGameClick();
-        else if (key == 27)
+        else if (key == EscapeKey)
             host.closeMainWindow();
         return true;
     }
@@ -449,10 +427,10 @@ bool GameEngine::FormKeyDown(int key)
     // The first matching key wins: two actions on one key leave the later one out of reach.
     if (key == settings.KeyLeft) {
         if (CanMoveLeft())
-            MovePiece(1);
+            MovePiece(Move::Left);
     } else if (key == settings.KeyRight) {
         if (CanMoveRight())
-            MovePiece(2);
+            MovePiece(Move::Right);
     } else if (key == settings.KeyColorCycle) {
         if (settings.ExtendedPieces) {
             // Cycle along the shape's path as it lies unturned, then turn it back: four quarter
@@ -512,7 +490,7 @@ bool GameEngine::TryClearRun(int column, int row, int columnStep, int rowStep)
             AddScore(10);
         }
     }
-    host.playTune(cleared == 3 ? 1 : 2);
+    host.playTune(cleared == 3 ? Tune::RunOfThree : Tune::LongerRun);
     CompactBoard();
     return true;
 }
@@ -625,7 +603,7 @@ void GameEngine::CompactBoard()
     }
     if (!occupied) {
         AddScore(200);
-        host.playTune(3);
+        host.playTune(Tune::WellEmptied);
     }
 }
 
@@ -657,30 +635,30 @@ void GameEngine::EndGame()
     host.setTimerEnabled(false);
     // The dialogs below run event loops; everything is read again after each of them.
     if (FScore > settings.BestScore) {
-        host.playTune(5);
+        host.playTune(Tune::NewRecord);
         settings.BestScore = FScore;
         // A cancelled or empty answer asks again: the record must have a holder. Only a program
         // that is being ended keeps what the dialog held when it closed.
         do {
-            settings.BestName = host.storedName(
-                firstCharacters(host.inputString("Nejlepší skóre!", "Zadej své jméno", ""), 20));
+            settings.BestName = host.storedName(firstCharacters(
+                host.inputString({MessageId::NewRecordTitle, {}}, {MessageId::EnterName, {}}, ""),
+                20));
         } while (settings.BestName.empty() && !host.ending());
         host.recordMade();
     } else {
-        host.playTune(4);
-        std::string lower = firstCharacters("Rekord: " + settings.BestName, 28);
-        lower = firstCharacters(lower + " ... ", 33) + std::to_string(settings.BestScore);
-        // The score must stay in sight: a name too wide for the line is shortened instead.
+        host.playTune(Tune::GameOver);
+        // The name as the record line holds it: at most 20 characters.
         const std::string name = firstCharacters(settings.BestName, 20);
+        const std::string best = std::to_string(settings.BestScore);
+        Message lower{MessageId::Record, {name, best}};
+        // The score must stay in sight: a name too wide for the line is shortened instead.
         for (std::size_t keep = characterCount(name); !host.infoLineFits(lower) && keep > 0;) {
             --keep;
-            lower = "Rekord: " + firstCharacters(name, keep) + "\u2026 ... " +
-                    std::to_string(settings.BestScore);
+            lower = {MessageId::RecordShortened, {firstCharacters(name, keep), best}};
         }
-        const std::string upper = "Konec hry, skóre: " + host.scoreText();
-        host.showInfo(upper, lower);
+        host.showInfo({MessageId::GameOver, {host.scoreText()}}, lower);
         host.delay(5000);
         host.hideInfo();
     }
-    host.showPage(0);
+    host.showPage(Page::Settings);
 }

@@ -16,11 +16,15 @@
 // GameHost; it reads and changes the program-wide settings in place. There is one game at a time.
 class GameEngine {
 public:
+    // A step of the falling piece, by its direction code.
+    enum class Move { Down = 0, Left = 1, Right = 2 };
+
     static constexpr int Columns = 20;  // Board always has 20 columns
     static constexpr int Rows = 22;
     static constexpr int CellSize = 15;
-    // Colour index -1 (empty, silver) to 9, as 0xRRGGBB.
-    static unsigned cellColor(int colorIndex);
+    // The keys the settings page answers, as virtual-key codes like the settings' keys.
+    static constexpr int ReturnKey = 0x0D;
+    static constexpr int EscapeKey = 0x1B;
 
     using Piece = std::array<std::int32_t, 16>;  // element column * 4 + row, -1 = no cell
     static const std::array<std::array<std::int32_t, 16>, 7> Shapes;
@@ -46,7 +50,7 @@ public:
     bool CanMoveDown() const;
     bool CanMoveLeft() const;
     bool CanMoveRight() const;
-    void MovePiece(int direction);
+    void MovePiece(Move direction);
     void RotatePiece(bool boardTest);
 
     // Game cycle. StartGame is the game start proper, run after the window has copied the

@@ -4,20 +4,24 @@
 <context>
     <name>GameEngine</name>
     <message>
-        <source>Konec hry, skóre: </source>
-        <translation>Game over, score: </translation>
-    </message>
-    <message>
-        <source>Rekord: </source>
-        <translation>Record: </translation>
-    </message>
-    <message>
         <source>Nejlepší skóre!</source>
         <translation>High score!</translation>
     </message>
     <message>
         <source>Zadej své jméno</source>
         <translation>Enter your name</translation>
+    </message>
+    <message>
+        <source>Konec hry, skóre: %1</source>
+        <translation>Game over, score: %1</translation>
+    </message>
+    <message>
+        <source>Rekord: %1 ... %2</source>
+        <translation>Record: %1 ... %2</translation>
+    </message>
+    <message>
+        <source>Rekord: %1… ... %2</source>
+        <translation>Record: %1… ... %2</translation>
     </message>
 </context>
 <context>
@@ -300,6 +304,10 @@
     <message>
         <source>Další kostka</source>
         <translation>Next piece</translation>
+    </message>
+    <message>
+        <source>Rekord: %1, %2</source>
+        <translation>Record: %1, %2</translation>
     </message>
 </context>
 <context>

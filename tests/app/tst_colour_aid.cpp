@@ -8,6 +8,7 @@
 // the 59-byte settings file, whose bytes stay the same; a damaged, odd or unwritable preferences
 // file reads as off and keeps nothing, without a message.
 #include "ui/GameLanguage.h"
+#include "app/EnginePalette.h"
 #include "app/Main.h"
 #include "tests/support/WindowRig.h"
 #include "app/PaintBox.h"
@@ -144,7 +145,8 @@ bool plainWell(const QImage& image, const GameEngine& game, qreal ratio)
             const int u = int(x / ratio), v = int(y / ratio);
             const int colour = game.cell(u / GameEngine::CellSize, v / GameEngine::CellSize);
             const bool ring = u % 15 == 0 || u % 15 == 14 || v % 15 == 0 || v % 15 == 14;
-            const unsigned expected = ring ? (colour < 0 ? 0xC0C0C0 : 0) : GameEngine::cellColor(colour);
+            const unsigned expected = ring ? (colour < 0 ? 0xC0C0C0 : 0)
+                                           : EnginePalette::colour(cellColour(colour)).rgb() & 0xFFFFFF;
             if ((image.pixel(x, y) & 0xFFFFFF) != expected)
                 return false;
         }

@@ -7,7 +7,7 @@
 // and 2). The paint box keeps a symbol with its square: painting a plain square over it, or
 // filling the box, takes it away to the last pixel, and a canvas made afresh draws it again.
 #include "app/ColourSymbols.h"
-#include "game/GameEngine.h"
+#include "app/EnginePalette.h"
 #include "app/PaintBox.h"
 
 #include <QPainter>
@@ -66,9 +66,9 @@ qreal luminance(QColor c)
     return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
 }
 
-QColor cellColour(int index)
+QColor cellRgb(int index)
 {
-    return QColor::fromRgb(GameEngine::cellColor(index));
+    return EnginePalette::colour(cellColour(index));
 }
 
 }  // namespace
@@ -95,7 +95,8 @@ void TestColourSymbols::everyCellColourHasItsOwnSymbol()
     QCOMPARE(seen.size(), 10);
     // The empty cell carries none, nor does a colour no cell has.
     QCOMPARE(ColourSymbols::symbolOf(cellColour(-1)), -1);
-    QCOMPARE(ColourSymbols::symbolOf(QColor(1, 2, 3)), -1);
+    for (const Colour other : {Colour::PieceOutline, Colour::WellBackground, Colour::PreviewBackground})
+        QCOMPARE(ColourSymbols::symbolOf(other), -1);
 }
 
 void TestColourSymbols::inkStandsOutAgainstTheCell()
@@ -103,7 +104,7 @@ void TestColourSymbols::inkStandsOutAgainstTheCell()
     // 4.5 : 1 is the contrast ordinary text needs to be read; every cell colour has an ink that
     // reaches it.
     for (int index = 0; index < 10; ++index) {
-        const QColor fill = cellColour(index);
+        const QColor fill = cellRgb(index);
         const QColor ink = ColourSymbols::inkFor(fill);
         QVERIFY(ink == QColor(Qt::black) || ink == QColor(Qt::white));
         const qreal a = luminance(fill), b = luminance(ink);
@@ -184,13 +185,14 @@ void TestColourSymbols::paintBoxKeepsAndDropsSymbols()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QColor yellow(255, 255, 0);  // a disc, inked at the centre
+    const int disc = ColourSymbols::symbolOf(cellColour(0));  // yellow's
     const QRect square(15, 15, 15, 15);
     box->fill(QColor(192, 192, 192));
     box->paintSquare(square, Qt::black, yellow);
     const QImage plain = box->image().copy();
     QCOMPARE(plain.devicePixelRatio(), window.devicePixelRatioF());
 
-    box->paintSquare(square, Qt::black, yellow, ColourSymbols::symbolOf(yellow));
+    box->paintSquare(square, Qt::black, yellow, disc);
     const QImage marked = box->image().copy();
     // The symbol's device pixels lie inside the square's inside, in the ink of a yellow cell; the
     // outline and every other square stay as they were.
@@ -213,7 +215,7 @@ void TestColourSymbols::paintBoxKeepsAndDropsSymbols()
     QImage expected = plain.copy();
     expected.setDevicePixelRatio(1);
     QPainter p(&expected);
-    ColourSymbols::draw(p, inside, ColourSymbols::symbolOf(yellow), ColourSymbols::inkFor(yellow));
+    ColourSymbols::draw(p, inside, disc, ColourSymbols::inkFor(yellow));
     p.end();
     QImage shown = marked.copy();
     shown.setDevicePixelRatio(1);
@@ -228,7 +230,7 @@ void TestColourSymbols::paintBoxKeepsAndDropsSymbols()
     // A plain square over it, or a fill, leaves no trace.
     box->paintSquare(square, Qt::black, yellow);
     QCOMPARE(box->image(), plain);
-    box->paintSquare(square, Qt::black, yellow, ColourSymbols::symbolOf(yellow));
+    box->paintSquare(square, Qt::black, yellow, disc);
     box->fill(QColor(192, 192, 192));
     box->paintSquare(square, Qt::black, yellow);
     QCOMPARE(box->image(), plain);

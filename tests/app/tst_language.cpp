@@ -148,6 +148,8 @@ private slots:
     void windowTexts();
     void messageBoxTexts();
     void nameDialogTexts();
+    void engineMessages_data();
+    void engineMessages();
     void rulesWindowTexts();
     void keySetUpPictureOfTheLanguage();
     void keyboardCommandsKeepTheirLetters();
@@ -325,6 +327,46 @@ void TestLanguage::nameDialogTexts()
     QCOMPARE(prompt, ::english() ? u"Enter your name"_s : u"Zadej své jméno"_s);
 }
 
+void TestLanguage::engineMessages_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("czech");
+    QTest::addColumn<QString>("english");
+
+    QTest::newRow("game over") << int(MessageId::GameOver) << QStringList{"1230"}
+                               << u"Konec hry, skóre: 1230"_s << u"Game over, score: 1230"_s;
+    QTest::newRow("record") << int(MessageId::Record) << QStringList{"Eva", "4560"}
+                            << u"Rekord: Eva ... 4560"_s << u"Record: Eva ... 4560"_s;
+    QTest::newRow("no record yet") << int(MessageId::Record) << QStringList{"", "0"}
+                                   << u"Rekord:  ... 0"_s << u"Record:  ... 0"_s;
+    QTest::newRow("record, name shortened")
+        << int(MessageId::RecordShortened) << QStringList{u"Žluťoučký"_s, "1234567"}
+        << u"Rekord: Žluťoučký… ... 1234567"_s << u"Record: Žluťoučký… ... 1234567"_s;
+    // A name is shown as typed, per cent signs and all.
+    QTest::newRow("a name with %2 in it") << int(MessageId::Record) << QStringList{"Eva %2", "77"}
+                                          << u"Rekord: Eva %2 ... 77"_s << u"Record: Eva %2 ... 77"_s;
+    QTest::newRow("name dialog caption") << int(MessageId::NewRecordTitle) << QStringList{}
+                                         << u"Nejlepší skóre!"_s << u"High score!"_s;
+    QTest::newRow("name dialog prompt") << int(MessageId::EnterName) << QStringList{}
+                                        << u"Zadej své jméno"_s << u"Enter your name"_s;
+}
+
+void TestLanguage::engineMessages()
+{
+    // What the engine says, by id, in the game's language; in Czech as the engine itself has it.
+    QFETCH(int, id);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, czech);
+    QFETCH(QString, english);
+
+    Message message{MessageId(id), {}};
+    for (const QString& argument : arguments)
+        message.arguments.push_back(argument.toStdString());
+    QCOMPARE(QString::fromStdString(czechText(message)), czech);
+    QCOMPARE(engineText(message), ::english() ? english : czech);
+}
+
 void TestLanguage::rulesWindowTexts()
 {
     TRulesForm form;
@@ -407,14 +449,14 @@ void TestLanguage::everyTextFitsItsControl()
           QCoreApplication::translate("TMainForm", "rotaci barev"),
           QCoreApplication::translate("TMainForm", "Těšilo mne,"),
           QCoreApplication::translate("TMainForm", "příště zase nashledanou"),
-          engineText("Konec hry, skóre: 1234567")}) {
+          engineText({MessageId::GameOver, {"1234567"}})}) {
         if (!MessageForm->lineFits(line))
             overflows << QStringLiteral("message box line: %1").arg(line);
     }
 
     // The name dialog's prompt, as the end of a game sets it.
     TInputStrDlg dialog;
-    dialog.prompt()->setText(engineText("Zadej své jméno"));
+    dialog.prompt()->setText(engineText({MessageId::EnterName, {}}));
     check(dialog.prompt(), QStringLiteral("name dialog"));
 
     // The rules window's button.

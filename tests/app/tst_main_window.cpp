@@ -379,7 +379,7 @@ void TestMainWindow::losingTheActivationPausesAndAKeyResumes()
     QCOMPARE(rig.game().PieceX, xBefore);
 
     // On the settings page losing the activation does nothing.
-    rig.window->gameHost().showPage(0);
+    rig.window->gameHost().showPage(Page::Settings);
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
     QVERIFY(rig.ui().PauseBtn->isEnabled());
 }
@@ -971,9 +971,9 @@ void TestMainWindow::screenReaderHearsWhatTheFocusDoesNotShow()
     rig.game().DrawPreview();
     QCOMPARE(take(), QStringList());
     rig.game().AddScore(2);
-    rig.window->gameHost().playTune(1);
+    rig.window->gameHost().playTune(Tune::RunOfThree);
     rig.game().AddScore(30);
-    rig.window->gameHost().playTune(2);
+    rig.window->gameHost().playTune(Tune::LongerRun);
     rig.game().AddScore(60);
     QCOMPARE(take(), QStringList());
     rig.game().DrawPreview();

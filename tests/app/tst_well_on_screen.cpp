@@ -13,6 +13,7 @@
 // what the window shows. On the offscreen platform that is the window's backing store, painted
 // update by update; under X (well-on-x11.sh) it is what reached the X server through the
 // window's flushes.
+#include "app/EnginePalette.h"
 #include "app/Main.h"
 #include "tests/support/WindowRig.h"
 #include "ui/Message.h"
@@ -188,7 +189,7 @@ void TestWellOnScreen::movesLeaveNoTrace()
     // Crisp: inside the well only the cell colours and the outlines' black, no blend of two.
     QSet<QRgb> palette = {qRgb(0, 0, 0)};
     for (int colour = -1; colour <= 9; ++colour)
-        palette.insert(0xff000000 | GameEngine::cellColor(colour));
+        palette.insert(EnginePalette::colour(cellColour(colour)).rgb());
     const QRect inside = innerDevicePixels(well, ratio);
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x)

@@ -46,26 +46,25 @@ public:
     long runTunes = 0;    // tunes 1 and 2: a run has been cleared
     long names = 0;       // records that asked for a name
 
-    void paintFieldSquare(int left, int top, unsigned, unsigned fill) override
+    void paintFieldSquare(int left, int top, Colour, Colour fill) override
     {
-        int color = -2;  // a colour that is no cell's
-        for (int c = -1; c <= 9; ++c)
-            if (GameEngine::cellColor(c) == fill)
-                color = c;
+        const int piece = pieceColourIndex(fill);
+        // -2: a colour that is no cell's
+        const int color = fill == Colour::EmptyCell ? -1 : piece >= 0 ? piece : -2;
         shown[(left / GameEngine::CellSize) * GameEngine::Rows + top / GameEngine::CellSize] = color;
     }
-    void fillField(unsigned) override { shown.fill(-1); }
+    void fillField(Colour) override { shown.fill(-1); }
     void layoutField(int) override {}
     int previewWidth() const override { return 64; }
     int previewHeight() const override { return 64; }
-    void fillPreview(unsigned) override {}
-    void paintPreviewSquare(int, int, int, unsigned, unsigned) override {}
+    void fillPreview(Colour) override {}
+    void paintPreviewSquare(int, int, int, Colour, Colour) override {}
     void setTimerEnabled(bool on) override { timerOn = on; }
     void setTimerInterval(int ms) override { interval = ms; }
     bool timerEnabled() const override { return timerOn; }
     int timerInterval() const override { return interval; }
     bool gamePageShown() const override { return page == 1; }
-    void showPage(int p) override { page = p; }
+    void showPage(Page p) override { page = int(p); }
     bool overlayVisible() const override { return overlay; }
     bool pauseButtonEnabled() const override { return pauseEnabled; }
     void setPauseButtonEnabled(bool enabled) override { pauseEnabled = enabled; }
@@ -79,22 +78,22 @@ public:
     void repaintSidePanel() override {}
     void startGameClick() override {}
     void closeMainWindow() override {}
-    void playTune(int n) override
+    void playTune(Tune tune) override
     {
-        if (n == 3)
+        if (tune == Tune::WellEmptied)
             ++bonusTunes;
-        else if (n == 1 || n == 2)
+        else if (tune == Tune::RunOfThree || tune == Tune::LongerRun)
             ++runTunes;
     }
-    std::string inputString(const std::string&, const std::string&, const std::string&) override
+    std::string inputString(const Message&, const Message&, const std::string&) override
     {
         ++names;
         return "Soak";
     }
-    void showInfo(const std::string&, const std::string&) override { overlay = true; }
+    void showInfo(const Message&, const Message&) override { overlay = true; }
     void delay(int) override {}
     void hideInfo() override { overlay = false; }
-    bool infoLineFits(const std::string&) const override { return true; }
+    bool infoLineFits(const Message&) const override { return true; }
     std::string storedName(const std::string& name) const override { return name; }
     void recordMade() override {}
     bool ending() const override { return false; }

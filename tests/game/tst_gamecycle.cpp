@@ -82,7 +82,7 @@ void TestGameCycle::gameStart()
     QVERIFY(indexOf(log, "tune 6") < indexOf(log, "reseed"));
     QVERIFY(indexOf(log, "reseed") < indexOf(log, "page 1"));
     QVERIFY(indexOf(log, "page 1") < indexOf(log, "layout " + std::to_string(columns)));
-    QVERIFY(indexOf(log, "layout " + std::to_string(columns)) < indexOf(log, "fill field 12632256"));
+    QVERIFY(indexOf(log, "layout " + std::to_string(columns)) < indexOf(log, "fill field " + std::to_string(int(Colour::WellBackground))));
     QVERIFY(indexOf(log, "interval " + std::to_string(interval)) < indexOf(log, "repaint side panel"));
     QCOMPARE(log.back(), std::string("timer on"));
     QCOMPARE(rig.host.sidePanelRepaints, 1);
@@ -108,7 +108,7 @@ void TestGameCycle::gameStart()
     QCOMPARE(rig.engine.PieceX, columns / 2);
     QCOMPARE(rig.engine.PieceY, 0);
     QVERIFY(std::all_of(rig.host.fieldPaints.begin(), rig.host.fieldPaints.end(),
-                        [](const auto& square) { return square.fill == 0xC0C0C0; }));
+                        [](const auto& square) { return square.fill == Colour::EmptyCell; }));
 }
 
 void TestGameCycle::firstTickShowsThePieceOnRowOne()

@@ -54,6 +54,9 @@ void TestGameEnd::gameOverMessage_data()
     QTest::newRow("a longer name shows its first 20")
         << LongName << 100 << 20 << QStringLiteral("Konec hry, skóre: 20")
         << "Rekord: " + LongNameCut + " ... 100" << 1000;
+    QTest::newRow("a name with per cent signs is shown as typed")
+        << QStringLiteral("Eva %2 %1") << 900 << 10 << QStringLiteral("Konec hry, skóre: 10")
+        << QStringLiteral("Rekord: Eva %2 %1 ... 900") << 1000;
     // A line that does not fit shows the score whole and shortens the name, by characters.
     QTest::newRow("a name too wide for the line is shortened, not the score")
         << TwentyCharacters << 1234567 << 40 << QStringLiteral("Konec hry, skóre: 40")

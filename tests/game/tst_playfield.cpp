@@ -13,8 +13,6 @@
 #include <algorithm>
 
 namespace {
-constexpr unsigned Silver = 0xC0C0C0;
-constexpr unsigned Black = 0x000000;
 
 const QStringList ClassicYAR = {"Y...", "A...", "R...", "...."};
 const QStringList BarYARP = {"....", "YARP", "....", "...."};
@@ -91,8 +89,8 @@ void TestPlayField::drawCellPaintsAndStores()
     const auto square = rig.host.fieldPaints.front();
     QCOMPARE(square.left, column * 15);
     QCOMPARE(square.top, row * 15);
-    QCOMPARE(square.outline, color == -1 ? Silver : Black);
-    QCOMPARE(square.fill, GameEngine::cellColor(color));
+    QCOMPARE(square.outline, color == -1 ? Colour::EmptyCell : Colour::PieceOutline);
+    QCOMPARE(square.fill, cellColour(color));
     BoardCells expected = before;
     expected[column * GameEngine::Rows + row] = color;
     QVERIFY(rig.engine.Board == expected);
@@ -111,7 +109,7 @@ void TestPlayField::fullRepaintShowsTheBoard()
 
     rig.engine.GameBoxPaint();
 
-    QCOMPARE(rig.host.log.front(), "fill field " + std::to_string(Silver));
+    QCOMPARE(rig.host.log.front(), "fill field " + std::to_string(int(Colour::WellBackground)));
     QCOMPARE(rig.host.fieldPaints.size(), std::size_t(5 * 22));
     QVERIFY(std::all_of(rig.host.fieldPaints.begin(), rig.host.fieldPaints.end(),
                         [](const auto& square) { return square.left < 75; }));
@@ -229,7 +227,7 @@ void TestPlayField::newPieceThatCannotEnterEndsTheGame()
     QCOMPARE(rig.host.tunes.size(), std::size_t(ends ? 1 : 0));
     if (ends) {
         // After the game has ended the preview is painted and the timer switched on all the same.
-        QVERIFY(std::find(pageChange, log.end(), "fill preview " + std::to_string(Silver)) != log.end());
+        QVERIFY(std::find(pageChange, log.end(), "fill preview " + std::to_string(int(Colour::PreviewBackground))) != log.end());
         QCOMPARE(log.back(), std::string("timer on"));
     }
     QVERIFY(rig.host.timerOn);
@@ -327,7 +325,7 @@ void TestPlayField::barOnFiveColumns()
 
     rig.engine.DrawPiece();
     if (action == "left") {
-        rig.engine.MovePiece(1);
+        rig.engine.MovePiece(GameEngine::Move::Left);
     } else if (action == "turn") {
         rig.engine.ErasePiece();
         rig.engine.RotatePiece(true);
@@ -384,7 +382,7 @@ void TestPlayField::moveErasesOnlyTrailingCells()
     rig.placePiece({"....", "YAR.", "P...", "...."}, 3, 17);
     rig.host.clearRecords();
 
-    rig.engine.MovePiece(direction);
+    rig.engine.MovePiece(GameEngine::Move(direction));
 
     QCOMPARE(rig.engine.PieceX, x);
     QCOMPARE(rig.engine.PieceY, y);
@@ -415,7 +413,7 @@ void TestPlayField::moveIgnored()
     rig.host.clearRecords();
     rig.host.page = page;
 
-    rig.engine.MovePiece(direction);
+    rig.engine.MovePiece(GameEngine::Move(direction));
 
     QCOMPARE(rig.engine.PieceX, 4);
     QCOMPARE(rig.engine.PieceY, 5);
@@ -437,7 +435,7 @@ void TestPlayField::eraseTouchesOnlyThePiecesCells()
              std::ptrdiff_t(rig.engine.Board.size() - 1));
     QCOMPARE(rig.host.fieldPaints.size(), std::size_t(4));
     for (const auto& square : rig.host.fieldPaints)
-        QCOMPARE(square.fill, 0xC0C0C0u);
+        QCOMPARE(square.fill, Colour::EmptyCell);
 }
 
 void TestPlayField::quarterTurn_data()
@@ -558,7 +556,7 @@ void TestPlayField::previewCentresThePiece()
     rig.engine.NextPiece = pieceFromRows(lines(piece));
     rig.engine.DrawPreview();
 
-    QCOMPARE(rig.host.log, std::vector<std::string>{"fill preview " + std::to_string(Silver)});
+    QCOMPARE(rig.host.log, std::vector<std::string>{"fill preview " + std::to_string(int(Colour::PreviewBackground))});
     const auto next = rig.engine.NextPiece;
     const auto& squares = rig.host.previewSquares;
     QCOMPARE(int(squares.size()), int(std::count_if(next.begin(), next.end(),
@@ -572,12 +570,12 @@ void TestPlayField::previewCentresThePiece()
     QRect covered;
     for (const auto& square : squares) {
         QCOMPARE(square.size, width / 4);
-        QCOMPARE(square.outline, Black);
+        QCOMPARE(square.outline, Colour::PieceOutline);
         covered |= QRect(square.left, square.top, square.size, square.size);
         // Each cell keeps its colour and its place relative to the others.
         const int column = minColumn + (square.left - bounds.left()) / square.size;
         const int row = minRow + (square.top - bounds.top()) / square.size;
-        QCOMPARE(square.fill, GameEngine::cellColor(next[column * 4 + row]));
+        QCOMPARE(square.fill, cellColour(next[column * 4 + row]));
     }
     QCOMPARE(covered, bounds);
 }

@@ -11,24 +11,24 @@ int RecordingHost::shownColor(int column, int row) const
     const auto it = field.find({column * GameEngine::CellSize, row * GameEngine::CellSize});
     if (it == field.end())
         return -2;
-    for (int color = -1; color <= 9; ++color)
-        if (GameEngine::cellColor(color) == it->second.fill)
-            return color;
-    return -3;
+    if (it->second.fill == Colour::EmptyCell)
+        return -1;
+    const int color = pieceColourIndex(it->second.fill);
+    return color >= 0 ? color : -3;
 }
 
-void RecordingHost::paintFieldSquare(int left, int top, unsigned outline, unsigned fill)
+void RecordingHost::paintFieldSquare(int left, int top, Colour outline, Colour fill)
 {
     const Square square{left, top, GameEngine::CellSize, outline, fill};
     field[{left, top}] = square;
     fieldPaints.push_back(square);
 }
 
-void RecordingHost::fillField(unsigned color)
+void RecordingHost::fillField(Colour colour)
 {
     ++fieldFills;
     field.clear();
-    log.push_back("fill field " + std::to_string(color));
+    log.push_back("fill field " + std::to_string(int(colour)));
 }
 
 void RecordingHost::layoutField(int columnCount)
@@ -37,14 +37,14 @@ void RecordingHost::layoutField(int columnCount)
     log.push_back("layout " + std::to_string(columnCount));
 }
 
-void RecordingHost::fillPreview(unsigned color)
+void RecordingHost::fillPreview(Colour colour)
 {
     ++previewFills;
     previewSquares.clear();
-    log.push_back("fill preview " + std::to_string(color));
+    log.push_back("fill preview " + std::to_string(int(colour)));
 }
 
-void RecordingHost::paintPreviewSquare(int left, int top, int size, unsigned outline, unsigned fill)
+void RecordingHost::paintPreviewSquare(int left, int top, int size, Colour outline, Colour fill)
 {
     previewSquares.push_back({left, top, size, outline, fill});
 }
@@ -68,10 +68,10 @@ void RecordingHost::setTimerInterval(int ms)
     }
 }
 
-void RecordingHost::showPage(int p)
+void RecordingHost::showPage(Page p)
 {
-    page = p;
-    log.push_back("page " + std::to_string(p));
+    page = int(p);
+    log.push_back("page " + std::to_string(page));
 }
 
 void RecordingHost::setPauseButtonEnabled(bool enabled)
@@ -117,18 +117,19 @@ void RecordingHost::closeMainWindow()
     log.push_back("close");
 }
 
-void RecordingHost::playTune(int n)
+void RecordingHost::playTune(Tune tune)
 {
+    const int n = int(tune);
     tunes.push_back(n);
     log.push_back("tune " + std::to_string(n));
     if (onTune)
         onTune(n);
 }
 
-std::string RecordingHost::inputString(const std::string& caption, const std::string& prompt,
+std::string RecordingHost::inputString(const Message& caption, const Message& prompt,
                                        const std::string& initial)
 {
-    questions.push_back({caption, prompt, initial});
+    questions.push_back({czechText(caption), czechText(prompt), initial});
     log.push_back("input");
     // Past the script, a name that ends the asking; the test sees the extra question.
     if (answers.empty())
@@ -138,8 +139,9 @@ std::string RecordingHost::inputString(const std::string& caption, const std::st
     return answer;
 }
 
-bool RecordingHost::infoLineFits(const std::string& text) const
+bool RecordingHost::infoLineFits(const Message& line) const
 {
+    const std::string text = czechText(line);
     std::size_t characters = 0;
     for (const char byte : text)
         characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
@@ -156,9 +158,9 @@ void RecordingHost::recordMade()
     log.push_back("record saved");
 }
 
-void RecordingHost::showInfo(const std::string& upper, const std::string& lower)
+void RecordingHost::showInfo(const Message& upper, const Message& lower)
 {
-    infos.emplace_back(upper, lower);
+    infos.emplace_back(czechText(upper), czechText(lower));
     overlay = true;
     log.push_back("show info");
 }

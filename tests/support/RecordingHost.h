@@ -25,8 +25,8 @@ public:
         int left;
         int top;
         int size;
-        unsigned outline;
-        unsigned fill;
+        Colour outline;
+        Colour fill;
         bool operator==(const Square&) const = default;
     };
 
@@ -53,15 +53,15 @@ public:
     int startClicks = 0;
     int closeRequests = 0;
 
-    std::vector<int> tunes;
+    std::vector<int> tunes;  // by their numbers
     std::deque<std::string> answers;  // scripted answers of the name dialog, then "?"
     struct Question {
         std::string caption;
         std::string prompt;
         std::string initial;
     };
-    std::vector<Question> questions;
-    std::vector<std::pair<std::string, std::string>> infos;
+    std::vector<Question> questions;                          // the texts in Czech
+    std::vector<std::pair<std::string, std::string>> infos;  // the two lines, in Czech
     std::vector<int> delays;
     int infoHides = 0;
 
@@ -73,22 +73,23 @@ public:
     std::function<void(int ms)> onDelay;
     std::function<void()> onStartGameClick;
 
-    // The colour last painted at a cell, by its fill; -2 when the cell was never painted.
+    // The colour index last painted at a cell, by its fill (-1 empty); -2 when the cell was never
+    // painted.
     int shownColor(int column, int row) const;
 
-    void paintFieldSquare(int left, int top, unsigned outline, unsigned fill) override;
-    void fillField(unsigned color) override;
+    void paintFieldSquare(int left, int top, Colour outline, Colour fill) override;
+    void fillField(Colour colour) override;
     void layoutField(int columnCount) override;
     int previewWidth() const override { return previewW; }
     int previewHeight() const override { return previewH; }
-    void fillPreview(unsigned color) override;
-    void paintPreviewSquare(int left, int top, int size, unsigned outline, unsigned fill) override;
+    void fillPreview(Colour colour) override;
+    void paintPreviewSquare(int left, int top, int size, Colour outline, Colour fill) override;
     void setTimerEnabled(bool on) override;
     void setTimerInterval(int ms) override;
     bool timerEnabled() const override { return timerOn; }
     int timerInterval() const override { return interval; }
     bool gamePageShown() const override { return page == 1; }
-    void showPage(int p) override;
+    void showPage(Page p) override;
     bool overlayVisible() const override { return overlay; }
     bool pauseButtonEnabled() const override { return pauseEnabled; }
     void setPauseButtonEnabled(bool enabled) override;
@@ -98,13 +99,13 @@ public:
     void repaintSidePanel() override;
     void startGameClick() override;
     void closeMainWindow() override;
-    void playTune(int n) override;
-    std::string inputString(const std::string& caption, const std::string& prompt,
+    void playTune(Tune tune) override;
+    std::string inputString(const Message& caption, const Message& prompt,
                             const std::string& initial) override;
-    void showInfo(const std::string& upper, const std::string& lower) override;
+    void showInfo(const Message& upper, const Message& lower) override;
     void delay(int ms) override;
     void hideInfo() override;
-    bool infoLineFits(const std::string& text) const override;
+    bool infoLineFits(const Message& line) const override;
     std::string storedName(const std::string& name) const override;
     void recordMade() override;
     bool ending() const override { return endRequested; }

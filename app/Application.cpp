@@ -3,10 +3,10 @@
 
 #include "app/Application.h"
 
-#include "ui/GameLanguage.h"
 #include "app/Main.h"
 #include "app/StartupTrace.h"
 #include "platform/WindowPlacement.h"
+#include "ui/GameLanguage.h"
 
 #include <QIcon>
 #include <QIconEngine>
@@ -36,7 +36,8 @@ public:
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
     {
         const int wanted = std::max(size.width(), size.height());
-        auto fits = std::find_if(sizes.begin(), sizes.end(), [&](int side) { return side >= wanted; });
+        auto fits =
+            std::find_if(sizes.begin(), sizes.end(), [&](int side) { return side >= wanted; });
         const int side = fits == sizes.end() ? sizes.back() : *fits;
         QPixmap picture = drawn(side);
         if (!picture.isNull() && side != wanted)
@@ -87,12 +88,13 @@ private:
         recent->pictures[side] = picture;
         if (!recent->dropping && QCoreApplication::instance()) {
             recent->dropping = true;
-            QTimer::singleShot(0, QCoreApplication::instance(), [held = std::weak_ptr<Recent>(recent)] {
-                if (const auto pictures = held.lock()) {
-                    pictures->pictures.clear();
-                    pictures->dropping = false;
-                }
-            });
+            QTimer::singleShot(0, QCoreApplication::instance(),
+                               [held = std::weak_ptr<Recent>(recent)] {
+                                   if (const auto pictures = held.lock()) {
+                                       pictures->pictures.clear();
+                                       pictures->dropping = false;
+                                   }
+                               });
         }
         return picture;
     }
@@ -132,14 +134,14 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     const bool tracing = StartupTrace::enabled() && !firstFrameTraced;
     if (tracing || iconDeferred) {
         if (event->type() == QEvent::Paint && receiver->isWidgetType()) {
-            if (!firstPaintSeen && tracing
-                && dynamic_cast<TMainForm*>(static_cast<QWidget*>(receiver)->window())) {
+            if (!firstPaintSeen && tracing &&
+                dynamic_cast<TMainForm*>(static_cast<QWidget*>(receiver)->window())) {
                 firstPaintSeen = true;
                 StartupTrace::mark("first paint of the main window begins");
             }
             anyPaintSeen = true;
-        } else if (receiver->isWindowType() && (event->type() == QEvent::UpdateRequest
-                                                || event->type() == QEvent::Expose)) {
+        } else if (receiver->isWindowType() &&
+                   (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose)) {
             const bool handled = QApplication::notify(receiver, event);
             if (tracing && firstPaintSeen) {
                 firstFrameTraced = true;

@@ -40,9 +40,7 @@ QPainterPath outline(Shape shape)
 {
     QPainterPath path;
     switch (shape) {
-    case Disc:
-        path.addEllipse(QRectF(0, 0, 9, 9));
-        break;
+    case Disc: path.addEllipse(QRectF(0, 0, 9, 9)); break;
     case Ring:
         path.addEllipse(QRectF(0, 0, 9, 9));
         path.addEllipse(QRectF(1.5, 1.5, 6, 6));
@@ -95,9 +93,7 @@ QPainterPath outline(Shape shape)
         path.addRect(QRectF(0, 0, 4, 4));
         path.addRect(QRectF(5, 5, 4, 4));
         break;
-    case Bar:
-        path.addRect(QRectF(3, 0, 3, 9));
-        break;
+    case Bar: path.addRect(QRectF(3, 0, 3, 9)); break;
     }
     return path;
 }

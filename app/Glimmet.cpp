@@ -4,22 +4,22 @@
 // The program entry: the application, the main window and the message overlay, the music and
 // the settings file wired together, and a normal close when the desktop ends the program.
 #include "app/Application.h"
-#include "ui/GameLanguage.h"
 #include "app/Main.h"
-#include "ui_Main.h"
-#include "ui/Message.h"
-#include "audio/MusicCues.h"
+#include "app/StartupTrace.h"
 #include "audio/LazyMidiPlayer.h"
+#include "audio/MusicCues.h"
 #include "audio/PcmOutput.h"
 #include "audio/TunePlayer.h"
 #include "pictures/PicturePrefetch.h"
-#include "ui/Pravidla.h"
-#include "storage/SettingsLocation.h"
-#include "app/StartupTrace.h"
+#include "platform/Gamepad.h"
 #include "platform/Process.h"
 #include "platform/TerminationWatch.h"
 #include "platform/WindowPlacement.h"
-#include "platform/Gamepad.h"
+#include "storage/SettingsLocation.h"
+#include "ui/GameLanguage.h"
+#include "ui/Message.h"
+#include "ui/Pravidla.h"
+#include "ui_Main.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -36,11 +36,15 @@ int main(int argc, char** argv)
     // The pictures of the start-up are read and decoded beside the making of the window, which
     // takes each at its place in the start-up (see PicturePrefetch).
     // The key set-up picture is the one of the game's language.
-    const QString controls = QFileInfo(GameLanguage::fileFor(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/Controls.zcb"), GameLanguage::current())).fileName();
-    PicturePrefetch pictures(QCoreApplication::applicationDirPath(),
-                             {QStringLiteral("Intro-p.zcb"), QStringLiteral("Intro-t.zcb"), controls,
-                              QStringLiteral("Start.zcb"), QStringLiteral("Pink_bg.zcb")});
+    const QString controls =
+        QFileInfo(GameLanguage::fileFor(
+                      QCoreApplication::applicationDirPath() + QStringLiteral("/Controls.zcb"),
+                      GameLanguage::current()))
+            .fileName();
+    PicturePrefetch pictures(
+        QCoreApplication::applicationDirPath(),
+        {QStringLiteral("Intro-p.zcb"), QStringLiteral("Intro-t.zcb"), controls,
+         QStringLiteral("Start.zcb"), QStringLiteral("Pink_bg.zcb")});
     PicturePrefetch::setCurrent(&pictures);
 
     Settings settings;
@@ -73,7 +77,8 @@ int main(int argc, char** argv)
     // Every picture has been taken or refused by now.
     PicturePrefetch::setCurrent(nullptr);
     StartupTrace::mark("main window made");
-    cues.setShowPressed([&window](bool pressed) { window.form().SoundButton->setChecked(pressed); });
+    cues.setShowPressed(
+        [&window](bool pressed) { window.form().SoundButton->setChecked(pressed); });
     // Where the program cannot place its windows, the message box is shown inside the main
     // window.
     MessageForm = new TMessageForm(WindowPlacement::programPlacesWindows() ? nullptr : &window);

@@ -6,9 +6,9 @@
 #include "app/Announcer.h"
 #include "app/ColourSymbols.h"
 #include "app/Main.h"
-#include "ui/Message.h"
 #include "platform/KeyMap.h"
 #include "platform/WindowPlacement.h"
+#include "ui/Message.h"
 
 #include "ui_Main.h"
 
@@ -65,8 +65,7 @@ bool KeyRouter::keyPress(QObject* watched, QKeyEvent& event)
     const bool onSettingsPage = !window.host.gamePageShown();
     if (!window.FormKeyDown(code))
         return false;
-    if (!onSettingsPage && code == kNextPieceKey && !event.isAutoRepeat() &&
-        !isControlKey(code)) {
+    if (!onSettingsPage && code == kNextPieceKey && !event.isAutoRepeat() && !isControlKey(code)) {
         // A blind player asks what comes next.
         window.announcer->announce(nextPieceText());
         return true;
@@ -101,9 +100,9 @@ QWidget* KeyRouter::nextTabStop(QWidget* from, bool back) const
         widget = back ? widget->previousInFocusChain() : widget->nextInFocusChain();
         if (!widget || widget == from)
             return nullptr;
-        const bool stop = widget->window() == &window && widget->isVisible() && widget->isEnabled() &&
-                          (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() &&
-                          WindowPlacement::windowOf(widget) == &window;
+        const bool stop = widget->window() == &window && widget->isVisible() &&
+                          widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) &&
+                          !widget->focusProxy() && WindowPlacement::windowOf(widget) == &window;
         if (!stop || leaving.contains(widget))
             continue;
         for (QRadioButton* item : radioGroupOf(widget))
@@ -116,8 +115,9 @@ QWidget* KeyRouter::nextTabStop(QWidget* from, bool back) const
 
 bool KeyRouter::isControlKey(int code) const
 {
-    for (const int key : {window.settings.KeyLeft, window.settings.KeyRight, window.settings.KeyColorCycle,
-                          window.settings.KeyDrop, window.settings.KeyRotate})
+    for (const int key :
+         {window.settings.KeyLeft, window.settings.KeyRight, window.settings.KeyColorCycle,
+          window.settings.KeyDrop, window.settings.KeyRotate})
         if (key == code)
             return true;
     return false;
@@ -126,9 +126,11 @@ bool KeyRouter::isControlKey(int code) const
 QString KeyRouter::nextPieceText() const
 {
     static const char* const names[ColourSymbols::Count] = {
-        QT_TRANSLATE_NOOP("TMainForm", "žlutá"), QT_TRANSLATE_NOOP("TMainForm", "tyrkysová"), QT_TRANSLATE_NOOP("TMainForm", "červená"), QT_TRANSLATE_NOOP("TMainForm", "fialová"),
-        QT_TRANSLATE_NOOP("TMainForm", "bílá"),  QT_TRANSLATE_NOOP("TMainForm", "zelená"),    QT_TRANSLATE_NOOP("TMainForm", "růžová"),  QT_TRANSLATE_NOOP("TMainForm", "modrá"),
-        QT_TRANSLATE_NOOP("TMainForm", "černá"), QT_TRANSLATE_NOOP("TMainForm", "šedá")};
+        QT_TRANSLATE_NOOP("TMainForm", "žlutá"),   QT_TRANSLATE_NOOP("TMainForm", "tyrkysová"),
+        QT_TRANSLATE_NOOP("TMainForm", "červená"), QT_TRANSLATE_NOOP("TMainForm", "fialová"),
+        QT_TRANSLATE_NOOP("TMainForm", "bílá"),    QT_TRANSLATE_NOOP("TMainForm", "zelená"),
+        QT_TRANSLATE_NOOP("TMainForm", "růžová"),  QT_TRANSLATE_NOOP("TMainForm", "modrá"),
+        QT_TRANSLATE_NOOP("TMainForm", "černá"),   QT_TRANSLATE_NOOP("TMainForm", "šedá")};
     // The cells in reading order: a classic piece from the top down.
     QStringList colours;
     for (int row = 0; row < 4; ++row)
@@ -142,7 +144,8 @@ QString KeyRouter::nextPieceText() const
 
 bool KeyRouter::isAddedFocusStop(const QWidget* widget) const
 {
-    return widget == window.ui->ZLBImage7 || widget == window.ui->ZLBImage3 || widget == window.ui->SoundButton;
+    return widget == window.ui->ZLBImage7 || widget == window.ui->ZLBImage3 ||
+           widget == window.ui->SoundButton;
 }
 
 void KeyRouter::forwardCharacter(const QKeyEvent& key, int code, QWidget* focus)

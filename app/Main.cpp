@@ -26,8 +26,6 @@
 #include <QRadioButton>
 #include <QTimer>
 
-
-
 TMainForm::TMainForm(Settings& settings, Services services, QWidget* parent)
     : QWidget(parent),
       settings(settings),
@@ -73,7 +71,8 @@ void TMainForm::setUpControls()
         nameCounter(counter);
     connect(ui->PauseBtn, &QPushButton::clicked, this, [this] { engine.PauseBtnClick(); });
     connect(ui->EndBtn, &QPushButton::clicked, this, [this] { engine.EndBtnClick(); });
-    connect(ui->Notebook1, &QStackedWidget::currentChanged, this, [this] { Notebook1PageChanged(); });
+    connect(ui->Notebook1, &QStackedWidget::currentChanged, this,
+            [this] { Notebook1PageChanged(); });
 
     // The colour-vision aid is switched from a right click on the settings page, and on the game
     // page too, so that a player can turn it on in a paused game when the colours run together.
@@ -367,7 +366,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
             MessageForm->giveFocusBack(this);
         return false;
     }
-    if (event->type() == QEvent::WindowActivate && watched == MessageForm && keyWait.waiting() > 0) {
+    if (event->type() == QEvent::WindowActivate && watched == MessageForm &&
+        keyWait.waiting() > 0) {
         // The prompt takes the focus when it appears, which may be after the set-up gave it back
         // to this window: give it back again, so the keys reach the key handler.
         QTimer::singleShot(0, this, [this] {
@@ -417,7 +417,8 @@ void TMainForm::closeEvent(QCloseEvent* event)
 void TMainForm::requestEnd()
 {
     endRequested = true;
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 // GameHost
@@ -425,7 +426,7 @@ void TMainForm::requestEnd()
 void TMainForm::nameCounter(TLabel3D* counter)
 {
     // A screen reader reads a counter with its caption ("Body: 120"), and hears it change.
-    const TLabel3D* caption = counter == ui->ScoreLabel  ? ui->Label3D1
+    const TLabel3D* caption = counter == ui->ScoreLabel   ? ui->Label3D1
                               : counter == ui->LivesLabel ? ui->Label3D4
                                                           : ui->Label3D3;
     counter->setAccessibleName(caption->text() + QLatin1Char(' ') + counter->text());

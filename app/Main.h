@@ -3,13 +3,13 @@
 
 #pragma once
 
-#include "game/GameEngine.h"
 #include "app/KeyRouter.h"
-#include "app/WindowGameHost.h"
-#include "ui/Message.h"
 #include "app/PeriodicTimer.h"
+#include "app/WindowGameHost.h"
 #include "core/Settings.h"
+#include "game/GameEngine.h"
 #include "platform/GamepadAction.h"
+#include "ui/Message.h"
 
 #include <QWidget>
 

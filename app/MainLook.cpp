@@ -88,8 +88,8 @@ void dressPages(Ui::TMainForm& ui)
         ui.ZLBImage6->setPicture(logo.read());
     }
     ui.ZLBImage6->setTransparent(true);
-    for (TLabel3D* label : {ui.Label3D1, ui.Label3D4, ui.Label3D3, ui.ScoreLabel,
-                            ui.LivesLabel, ui.RoundLabel}) {
+    for (TLabel3D* label :
+         {ui.Label3D1, ui.Label3D4, ui.Label3D3, ui.ScoreLabel, ui.LivesLabel, ui.RoundLabel}) {
         label->setFont(GameFont(24, true));
         label->setTransparent(true);
     }

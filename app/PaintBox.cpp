@@ -5,8 +5,8 @@
 
 #include "app/ColourSymbols.h"
 
-#include <QPaintEvent>
 #include <QPainter>
+#include <QPaintEvent>
 
 #include <algorithm>
 

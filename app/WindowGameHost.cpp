@@ -3,13 +3,13 @@
 
 #include "app/WindowGameHost.h"
 
+#include "app/Announcer.h"
 #include "app/ColourSymbols.h"
 #include "app/EnginePalette.h"
 #include "app/EngineTexts.h"
 #include "app/Main.h"
 #include "app/PaintBox.h"
 #include "app/Shape.h"
-#include "app/Announcer.h"
 #include "storage/Cp1250.h"
 #include "ui/InputStr.h"
 #include "ui/Label3D.h"
@@ -29,8 +29,8 @@ QString fromUtf8(const std::string& text)
 void WindowGameHost::paintFieldSquare(int left, int top, Colour outline, Colour fill)
 {
     window.ui->GameBox->paintSquare(QRect(left, top, GameEngine::CellSize, GameEngine::CellSize),
-                             EnginePalette::colour(outline), EnginePalette::colour(fill),
-                             window.symbolsShown ? ColourSymbols::symbolOf(fill) : -1);
+                                    EnginePalette::colour(outline), EnginePalette::colour(fill),
+                                    window.symbolsShown ? ColourSymbols::symbolOf(fill) : -1);
 }
 
 void WindowGameHost::fillField(Colour colour)
@@ -47,7 +47,8 @@ void WindowGameHost::layoutField(int columnCount)
         bar->setHatched(true);
     window.ui->Shape1->move(box->x() - window.ui->Shape1->width(), window.ui->Shape1->y());
     window.ui->Shape2->move(box->x() + box->width(), window.ui->Shape2->y());
-    window.ui->Shape3->setGeometry(box->x(), window.ui->Shape3->y(), box->width(), window.ui->Shape3->height());
+    window.ui->Shape3->setGeometry(box->x(), window.ui->Shape3->y(), box->width(),
+                                   window.ui->Shape3->height());
 }
 
 int WindowGameHost::previewWidth() const
@@ -66,8 +67,9 @@ void WindowGameHost::fillPreview(Colour colour)
     // The preview is drawn afresh for each new piece, after the last one's landing and
     // everything it cleared: one word for all the points that landing scored.
     if (clearedSinceLastPiece && gamePageShown()) {
-        window.announcer->announce(TMainForm::tr("Plus %1, skóre %2").arg(window.engine.FScore - scoreAtLastPiece)
-                                .arg(window.engine.FScore));
+        window.announcer->announce(TMainForm::tr("Plus %1, skóre %2")
+                                       .arg(window.engine.FScore - scoreAtLastPiece)
+                                       .arg(window.engine.FScore));
     }
     clearedSinceLastPiece = false;
     scoreAtLastPiece = window.engine.FScore;
@@ -76,8 +78,8 @@ void WindowGameHost::fillPreview(Colour colour)
 void WindowGameHost::paintPreviewSquare(int left, int top, int size, Colour outline, Colour fill)
 {
     window.ui->PreviewBox->paintSquare(QRect(left, top, size, size), EnginePalette::colour(outline),
-                                EnginePalette::colour(fill),
-                                window.symbolsShown ? ColourSymbols::symbolOf(fill) : -1);
+                                       EnginePalette::colour(fill),
+                                       window.symbolsShown ? ColourSymbols::symbolOf(fill) : -1);
 }
 
 void WindowGameHost::setTimerEnabled(bool on)
@@ -132,7 +134,7 @@ void WindowGameHost::focusNotebook()
 
 void WindowGameHost::showCounter(Counter which, int value)
 {
-    TLabel3D* label = which == Counter::Score  ? window.ui->ScoreLabel
+    TLabel3D* label = which == Counter::Score   ? window.ui->ScoreLabel
                       : which == Counter::Lives ? window.ui->LivesLabel
                                                 : window.ui->RoundLabel;
     const bool changed = label->text() != QString::number(value);
@@ -143,7 +145,6 @@ void WindowGameHost::showCounter(Counter which, int value)
     if (changed && which != Counter::Score && gamePageShown() && window.engine.CurrentShape >= 0)
         window.announcer->announce(label->accessibleName());
 }
-
 
 std::string WindowGameHost::scoreText() const
 {
@@ -179,7 +180,7 @@ void WindowGameHost::playTune(Tune tune)
 }
 
 std::string WindowGameHost::inputString(const Message& caption, const Message& prompt,
-                                   const std::string& initial)
+                                        const std::string& initial)
 {
     // The record's dialog comes without the game-over message: its score is told first.
     window.announcer->announce(engineText({MessageId::GameOver, {scoreText()}}));
@@ -217,9 +218,9 @@ std::string WindowGameHost::storedName(const std::string& name) const
 void WindowGameHost::recordMade()
 {
     window.saveSettingsNow();
-    window.announcer->announce(TMainForm::tr("Rekord: %1, %2")
-                                   .arg(fromUtf8(window.settings.BestName),
-                                        QString::number(window.settings.BestScore)));
+    window.announcer->announce(
+        TMainForm::tr("Rekord: %1, %2")
+            .arg(fromUtf8(window.settings.BestName), QString::number(window.settings.BestScore)));
 }
 
 bool WindowGameHost::ending() const

@@ -4,9 +4,9 @@
 #include "audio/FluidSynthPlayer.h"
 
 #include "audio/MidiPresets.h"
-#include "storage/RegularFile.h"
 #include "audio/SoundFontKeys.h"
 #include "platform/Process.h"
+#include "storage/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,24 +15,24 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QtEndian>
 #include <QThread>
 #include <QTimer>
-#include <QtEndian>
 
 #include <fluidsynth.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcMusic, "glimmet.music", QtWarningMsg)
 
@@ -76,14 +76,9 @@ void applySynthSettings(fluid_settings_t* settings)
         const char* name;
         double value;
     } effects[] = {
-        {"synth.chorus.nr", 3},
-        {"synth.chorus.level", 2.0},
-        {"synth.chorus.speed", 0.3},
-        {"synth.chorus.depth", 8.0},
-        {"synth.reverb.room-size", 0.2},
-        {"synth.reverb.damp", 0.0},
-        {"synth.reverb.width", 0.5},
-        {"synth.reverb.level", 0.9},
+        {"synth.chorus.nr", 3},      {"synth.chorus.level", 2.0},     {"synth.chorus.speed", 0.3},
+        {"synth.chorus.depth", 8.0}, {"synth.reverb.room-size", 0.2}, {"synth.reverb.damp", 0.0},
+        {"synth.reverb.width", 0.5}, {"synth.reverb.level", 0.9},
     };
     for (const auto& [name, value] : effects) {
         if (fluid_settings_get_type(settings, name) == FLUID_INT_TYPE)
@@ -108,8 +103,7 @@ void applyNamedSettings(fluid_settings_t* settings, const QMap<QString, QString>
         case FLUID_STR_TYPE:
             fluid_settings_setstr(settings, name.constData(), value.constData());
             break;
-        default:
-            qCWarning(lcMusic) << "unknown FluidSynth setting" << it.key();
+        default: qCWarning(lcMusic) << "unknown FluidSynth setting" << it.key();
         }
     }
 }
@@ -162,13 +156,14 @@ int closeSoundFont(void* file)
 // others make them complain on stderr.
 bool isSoundFont(const QString& path)
 {
-    const int fd = RegularFile::openDescriptor(QFile::encodeName(path).constData(),
-                                               RegularFile::Access::Read);
+    const int fd =
+        RegularFile::openDescriptor(QFile::encodeName(path).constData(), RegularFile::Access::Read);
     if (fd < 0)
         return false;
     char header[12];
-    const bool riff = ::pread(fd, header, sizeof header, 0) == sizeof header
-                      && std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "sfbk", 4) == 0;
+    const bool riff = ::pread(fd, header, sizeof header, 0) == sizeof header &&
+                      std::memcmp(header, "RIFF", 4) == 0 &&
+                      std::memcmp(header + 8, "sfbk", 4) == 0;
     ::close(fd);
     return riff;
 }
@@ -229,8 +224,8 @@ struct FluidSynthPlayer::Core {
 struct FluidSynthPlayer::DriverJob {
     std::mutex mutex;
     std::condition_variable finished;
-    bool done = false;       // the thread has done its work (or its try)
-    bool givenUp = false;    // nobody waits for it any more
+    bool done = false;                       // the thread has done its work (or its try)
+    bool givenUp = false;                    // nobody waits for it any more
     fluid_audio_driver_t* driver = nullptr;  // the driver made
     QByteArray driverName;                   // and the name it was made by
 
@@ -297,7 +292,8 @@ struct FluidSynthPlayer::DriverJob {
     bool wait()
     {
         std::unique_lock lock(mutex);
-        if (finished.wait_for(lock, std::chrono::milliseconds(DriverWaitMs), [this] { return done; }))
+        if (finished.wait_for(lock, std::chrono::milliseconds(DriverWaitMs),
+                              [this] { return done; }))
             return true;
         givenUp = true;
         return false;
@@ -334,7 +330,7 @@ struct FluidSynthPlayer::Engine {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     fluid_audio_driver_t* driver = nullptr;
-    QByteArray driverName;  // the audio driver that started, made again by that name
+    QByteArray driverName;   // the audio driver that started, made again by that name
     QStringList soundFonts;  // loaded, in the order they were loaded
     int nextPlace = 0;       // the SoundFont place to try after those already tried
     // The SoundFont of the first place (the game's own, cut to the notes of its tunes) and the
@@ -509,8 +505,8 @@ void FluidSynthPlayer::play()
 
 void FluidSynthPlayer::start()
 {
-    if (m_playing && m_playing->player && !m_playing->ended.load()
-        && fluid_player_get_status(m_playing->player) == FLUID_PLAYER_PLAYING) {
+    if (m_playing && m_playing->player && !m_playing->ended.load() &&
+        fluid_player_get_status(m_playing->player) == FLUID_PLAYER_PLAYING) {
         // Still playing: it plays on from where it is.
         m_error = NoError;
         return;
@@ -526,11 +522,8 @@ void FluidSynthPlayer::start()
     // until a driver starts again.
     bool lost = false;
     switch (startDriver()) {
-    case DriverStart::Started:
-        m_lossTold = false;
-        break;
-    case DriverStart::Silent:
-        break;
+    case DriverStart::Started: m_lossTold = false; break;
+    case DriverStart::Silent: break;
     case DriverStart::Failed:
         lost = !m_lossTold;
         m_lossTold = true;
@@ -546,8 +539,8 @@ void FluidSynthPlayer::start()
     if (started) {
         fluid_player_set_playback_callback(player, &Playing::onEvent, playing.get());
         fluid_player_set_tick_callback(player, &Playing::onTick, playing.get());
-        started = fluid_player_add_mem(player, m_midi.constData(), m_midi.size()) == FLUID_OK
-                  && fluid_player_play(player) == FLUID_OK;
+        started = fluid_player_add_mem(player, m_midi.constData(), m_midi.size()) == FLUID_OK &&
+                  fluid_player_play(player) == FLUID_OK;
     }
     if (!started) {
         m_error = DeviceFailed;
@@ -573,29 +566,29 @@ QString FluidSynthPlayer::errorText() const
 {
     const QString file = QDir::toNativeSeparators(m_errorFile);
     switch (m_error) {
-    case NoError:
-        return QCoreApplication::translate("Music", "Příkaz byl úspěšně dokončen.");
-    case NotOpen:
-        return QCoreApplication::translate("Music", "Hudební zařízení není otevřené.");
+    case NoError: return QCoreApplication::translate("Music", "Příkaz byl úspěšně dokončen.");
+    case NotOpen: return QCoreApplication::translate("Music", "Hudební zařízení není otevřené.");
     case CannotOpenFile:
         return QCoreApplication::translate("Music", "Soubor %1 nelze otevřít").arg(file);
     case NotMidiFile:
-        return QCoreApplication::translate("Music", "Soubor %1 není soubor MIDI, nebo je poškozený.")
+        return QCoreApplication::translate("Music",
+                                           "Soubor %1 není soubor MIDI, nebo je poškozený.")
             .arg(file);
     case DeviceFailed:
         return QCoreApplication::translate("Music", "Syntezátor nemohl přehrát %1.").arg(file);
     case OutOfMemory:
         return QCoreApplication::translate("Music", "Na přehrání %1 není dost paměti.").arg(file);
     case OutputLost:
-        return QCoreApplication::translate("Music", "Zvukový výstup přestal fungovat a %1 nelze "
-                                                    "přehrát. Hudba začne znovu hrát, až bude "
-                                                    "výstup zase k dispozici.")
+        return QCoreApplication::translate("Music",
+                                           "Zvukový výstup přestal fungovat a %1 nelze "
+                                           "přehrát. Hudba začne znovu hrát, až bude "
+                                           "výstup zase k dispozici.")
             .arg(file);
     case NoOutputDevice:
-        return QCoreApplication::translate("Music", "Chybí výstup MIDI: nenašla se sada zvuků "
-                                                    "(SoundFont) nebo zvukový výstup.");
-    default:
-        return QCoreApplication::translate("Music", "Neznámý kód chyby");
+        return QCoreApplication::translate("Music",
+                                           "Chybí výstup MIDI: nenašla se sada zvuků "
+                                           "(SoundFont) nebo zvukový výstup.");
+    default: return QCoreApplication::translate("Music", "Neznámý kód chyby");
     }
 }
 
@@ -731,8 +724,8 @@ void FluidSynthPlayer::loadPresetsFor(const QByteArray& midi)
     // samples of the keys they play; a tune that plays others (a player's own piece put in
     // place of one) gets the next SoundFont that loads, a General MIDI one, on top. A SoundFont
     // of any other place is taken to have every key of the presets it has.
-    const std::map<MidiPreset, MidiKeys> played =
-        notesPlayed(reinterpret_cast<const unsigned char*>(midi.constData()), std::size_t(midi.size()));
+    const std::map<MidiPreset, MidiKeys> played = notesPlayed(
+        reinterpret_cast<const unsigned char*>(midi.constData()), std::size_t(midi.size()));
     auto covered = [this](const MidiPreset& preset, const MidiKeys& keys) {
         for (int i = 0; i < fluid_synth_sfcount(m_engine->synth); ++i) {
             fluid_sfont_t* font = fluid_synth_get_sfont(m_engine->synth, i);
@@ -818,7 +811,8 @@ void FluidSynthPlayer::postReport()
 {
     // Like the end of a piece, reported from FluidSynth's thread, the report arrives later, on
     // the thread m_reports lives on, and is dropped if the player is gone by then.
-    QMetaObject::invokeMethod(&m_reports, [this] { queryMode(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_reports, [this] { queryMode(); }, Qt::QueuedConnection);
 }
 
 void FluidSynthPlayer::pieceEnded(quint64 id)
@@ -869,8 +863,8 @@ QString FluidSynthPlayer::findSoundFont(const QStringList& places)
 }
 
 FluidSynthPlayer::Rendering FluidSynthPlayer::render(const QString& midiFile,
-                                                     const QString& soundFont,
-                                                     double tailSeconds, double maxSeconds)
+                                                     const QString& soundFont, double tailSeconds,
+                                                     double maxSeconds)
 {
     Rendering out;
     quietFluidSynthLog();
@@ -887,7 +881,8 @@ FluidSynthPlayer::Rendering FluidSynthPlayer::render(const QString& midiFile,
     out.sampleRate = int(sampleRate);
     fluid_synth_t* synth = new_fluid_synth(settings);
     fluid_player_t* player = nullptr;
-    if (!synth || fluid_synth_sfload(synth, QFile::encodeName(soundFont).constData(), 1) == FLUID_FAILED) {
+    if (!synth ||
+        fluid_synth_sfload(synth, QFile::encodeName(soundFont).constData(), 1) == FLUID_FAILED) {
         out.error = QStringLiteral("Cannot load the SoundFont %1").arg(soundFont);
     } else {
         player = new_fluid_player(synth);
@@ -906,8 +901,8 @@ FluidSynthPlayer::Rendering FluidSynthPlayer::render(const QString& midiFile,
             frames += block;
             const int total = fluid_player_get_total_ticks(player);
             const bool done = fluid_player_get_status(player) == FLUID_PLAYER_DONE;
-            if (out.musicFrames < 0
-                && ((total > 0 && fluid_player_get_current_tick(player) >= total) || done)) {
+            if (out.musicFrames < 0 &&
+                ((total > 0 && fluid_player_get_current_tick(player) >= total) || done)) {
                 out.musicFrames = frames;
                 out.totalTicks = total;
             }
@@ -918,7 +913,8 @@ FluidSynthPlayer::Rendering FluidSynthPlayer::render(const QString& midiFile,
             if (done || (out.musicFrames >= 0 && frames >= out.musicFrames + tailFrames))
                 break;
             if (frames >= maxFrames) {
-                out.error = QStringLiteral("%1 did not end within %2 s").arg(midiFile).arg(maxSeconds);
+                out.error =
+                    QStringLiteral("%1 did not end within %2 s").arg(midiFile).arg(maxSeconds);
                 break;
             }
         }

@@ -120,7 +120,7 @@ private:
 
     Options m_options;
     QString m_fileName;
-    QByteArray m_midi;      // the open file's contents
+    QByteArray m_midi;  // the open file's contents
     bool m_open = false;
     int m_error = NoError;
     QString m_errorFile;

@@ -9,9 +9,9 @@
 #include <new>
 
 LazyMidiPlayer::LazyMidiPlayer(const QString& modulePath)
-    : modulePath(modulePath.isEmpty()
-                     ? QCoreApplication::applicationDirPath() + QStringLiteral("/libglimmet_synth.so")
-                     : modulePath)
+    : modulePath(modulePath.isEmpty() ? QCoreApplication::applicationDirPath() +
+                                            QStringLiteral("/libglimmet_synth.so")
+                                      : modulePath)
 {
 }
 
@@ -87,13 +87,12 @@ QString LazyMidiPlayer::errorText() const
     if (real)
         return real->errorText();
     switch (code) {
-    case NoError:
-        return QCoreApplication::translate("Music", "Příkaz byl úspěšně dokončen.");
+    case NoError: return QCoreApplication::translate("Music", "Příkaz byl úspěšně dokončen.");
     case NoOutputDevice:
-        return QCoreApplication::translate("Music", "Chybí výstup MIDI: syntezátor se nepodařilo načíst.");
+        return QCoreApplication::translate("Music",
+                                           "Chybí výstup MIDI: syntezátor se nepodařilo načíst.");
     case OutOfMemory:
         return QCoreApplication::translate("Music", "Na načtení syntezátoru není dost paměti.");
-    default:
-        return QCoreApplication::translate("Music", "Neznámý kód chyby");
+    default: return QCoreApplication::translate("Music", "Neznámý kód chyby");
     }
 }

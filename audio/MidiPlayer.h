@@ -37,12 +37,12 @@ public:
     // set, no audio output); the cues stay silent then without a message.
     enum Code : int {
         NoError = 0,
-        NotOpen = 1,          // a command needed an open device
-        CannotOpenFile = 2,   // the file is missing or cannot be read
-        NotMidiFile = 3,      // the file is not a standard MIDI file
-        DeviceFailed = 4,     // the synthesizer refused a command
-        OutOfMemory = 5,      // the memory ran out while a command was carried out
-        OutputLost = 6,       // the sound server (or audio output) the music played to went away
+        NotOpen = 1,         // a command needed an open device
+        CannotOpenFile = 2,  // the file is missing or cannot be read
+        NotMidiFile = 3,     // the file is not a standard MIDI file
+        DeviceFailed = 4,    // the synthesizer refused a command
+        OutOfMemory = 5,     // the memory ran out while a command was carried out
+        OutputLost = 6,      // the sound server (or audio output) the music played to went away
         NoOutputDevice = 343,
     };
 

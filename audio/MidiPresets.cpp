@@ -99,7 +99,7 @@ private:
     std::size_t at_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 std::map<MidiPreset, MidiKeys> notesPlayed(const unsigned char* data, std::size_t size)
 {

@@ -21,8 +21,8 @@ class MusicCues {
 public:
     // showError shows a failure's text in a modal box; it may run a nested event loop.
     // tuneFolder is where the tunes are; empty means the executable's folder.
-    MusicCues(Settings& settings, MidiPlayer& player,
-              std::function<void(const QString&)> showError, const QString& tuneFolder = {});
+    MusicCues(Settings& settings, MidiPlayer& player, std::function<void(const QString&)> showError,
+              const QString& tuneFolder = {});
 
     void PlayTune(int n);
     // The sound switch: turns the music on or off, shows the switch pressed while the music is

@@ -67,7 +67,8 @@ public:
         dropStream();
         Server server = context ? serverState() : Server::Absent;
         if (server != Server::Absent) {
-            fd = RegularFile::openDescriptor(QFile::encodeName(path).constData(), RegularFile::Access::Read);
+            fd = RegularFile::openDescriptor(QFile::encodeName(path).constData(),
+                                             RegularFile::Access::Read);
             if (fd < 0)
                 server = Server::Absent;
         }
@@ -135,12 +136,13 @@ private:
             dropContext();
             return Server::Absent;
         }
-        connectDeadline = pa_context_rttime_new(context, pa_rtclock_now() + msToUsec(AnswerTimeoutMs),
-                                                &PulsePcmOutput::onConnectDeadline, this);
+        connectDeadline =
+            pa_context_rttime_new(context, pa_rtclock_now() + msToUsec(AnswerTimeoutMs),
+                                  &PulsePcmOutput::onConnectDeadline, this);
         // The wait for the answer, ended by its timer if no answer ends it first.
         waitOver = false;
-        pa_time_event* wake = pa_context_rttime_new(context, pa_rtclock_now() + msToUsec(ConnectWaitMs),
-                                                    &PulsePcmOutput::onWaitOver, this);
+        pa_time_event* wake = pa_context_rttime_new(
+            context, pa_rtclock_now() + msToUsec(ConnectWaitMs), &PulsePcmOutput::onWaitOver, this);
         while (!waitOver && wake && context && serverState() == Server::Connecting)
             pa_threaded_mainloop_wait(loop);
         if (wake)
@@ -172,8 +174,9 @@ private:
             dropStream();
             return;
         }
-        streamDeadline = pa_context_rttime_new(context, pa_rtclock_now() + msToUsec(AnswerTimeoutMs),
-                                               &PulsePcmOutput::onStreamDeadline, this);
+        streamDeadline =
+            pa_context_rttime_new(context, pa_rtclock_now() + msToUsec(AnswerTimeoutMs),
+                                  &PulsePcmOutput::onStreamDeadline, this);
     }
 
     void dropStream()
@@ -192,9 +195,7 @@ private:
                 pa_stream_set_state_callback(stream, nullptr, nullptr);
                 pa_stream_disconnect(stream);
                 break;
-            default:
-                pa_stream_set_state_callback(stream, nullptr, nullptr);
-                break;
+            default: pa_stream_set_state_callback(stream, nullptr, nullptr); break;
             }
             pa_stream_unref(stream);
             stream = nullptr;
@@ -244,7 +245,8 @@ private:
 
     // The server has not answered the connection in time: it counts as absent, and the next
     // command connects anew.
-    static void onConnectDeadline(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data)
+    static void onConnectDeadline(pa_mainloop_api*, pa_time_event*, const struct timeval*,
+                                  void* data)
     {
         auto* self = static_cast<PulsePcmOutput*>(data);
         self->freeEvent(self->connectDeadline);
@@ -268,7 +270,8 @@ private:
     }
 
     // The server has not set the stream up in time: this tune is not heard.
-    static void onStreamDeadline(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data)
+    static void onStreamDeadline(pa_mainloop_api*, pa_time_event*, const struct timeval*,
+                                 void* data)
     {
         auto* self = static_cast<PulsePcmOutput*>(data);
         self->freeEvent(self->streamDeadline);
@@ -300,7 +303,8 @@ private:
                 return;
             }
             const size_t whole = size_t(got) - size_t(got) % 4;
-            if (whole == 0 || pa_stream_write(stream, buffer, whole, nullptr, 0, PA_SEEK_RELATIVE) != 0) {
+            if (whole == 0 ||
+                pa_stream_write(stream, buffer, whole, nullptr, 0, PA_SEEK_RELATIVE) != 0) {
                 pa_stream_cancel_write(stream);
                 return;
             }

@@ -107,12 +107,12 @@ std::optional<Header> readHeader(const QString& path)
         return std::nullopt;
     const QByteArray head = file.read(12 + 8 + 16 + 8 + SourceChunkSize + 8);
     const auto* d = reinterpret_cast<const uchar*>(head.constData());
-    if (head.size() != 12 + 8 + 16 + 8 + qsizetype(SourceChunkSize) + 8 || !head.startsWith("RIFF")
-        || head.mid(8, 8) != "WAVEfmt " || qFromLittleEndian<quint32>(d + 16) != 16
-        || qFromLittleEndian<quint16>(d + 20) != 1 || qFromLittleEndian<quint16>(d + 22) != 2
-        || qFromLittleEndian<quint16>(d + 34) != 16 || head.mid(36, 4) != SourceChunk
-        || qFromLittleEndian<quint32>(d + 40) != SourceChunkSize
-        || qFromLittleEndian<quint32>(d + 44) != SourceVersion || head.mid(80, 4) != "data")
+    if (head.size() != 12 + 8 + 16 + 8 + qsizetype(SourceChunkSize) + 8 ||
+        !head.startsWith("RIFF") || head.mid(8, 8) != "WAVEfmt " ||
+        qFromLittleEndian<quint32>(d + 16) != 16 || qFromLittleEndian<quint16>(d + 20) != 1 ||
+        qFromLittleEndian<quint16>(d + 22) != 2 || qFromLittleEndian<quint16>(d + 34) != 16 ||
+        head.mid(36, 4) != SourceChunk || qFromLittleEndian<quint32>(d + 40) != SourceChunkSize ||
+        qFromLittleEndian<quint32>(d + 44) != SourceVersion || head.mid(80, 4) != "data")
         return std::nullopt;
     Header header;
     header.sampleRate = int(qFromLittleEndian<quint32>(d + 24));
@@ -121,14 +121,14 @@ std::optional<Header> readHeader(const QString& path)
     header.soundFontSize = qFromLittleEndian<quint32>(d + 56);
     header.soundFontCrc = qFromLittleEndian<quint32>(d + 60);
     header.totalTicks = int(qFromLittleEndian<quint32>(d + 64));
-    header.musicFrames = qint64(qFromLittleEndian<quint32>(d + 68))
-                         | (qint64(qFromLittleEndian<quint32>(d + 72)) << 32);
+    header.musicFrames = qint64(qFromLittleEndian<quint32>(d + 68)) |
+                         (qint64(qFromLittleEndian<quint32>(d + 72)) << 32);
     const quint32 dataBytes = qFromLittleEndian<quint32>(d + 84);
     header.dataOffset = head.size();
     header.frames = dataBytes / 4;
-    if (header.sampleRate < 8000 || header.sampleRate > 192000 || dataBytes % 4 != 0
-        || header.dataOffset + qint64(dataBytes) > size || header.musicFrames > header.frames
-        || header.musicFrames <= 0 || header.totalTicks <= 0)
+    if (header.sampleRate < 8000 || header.sampleRate > 192000 || dataBytes % 4 != 0 ||
+        header.dataOffset + qint64(dataBytes) > size || header.musicFrames > header.frames ||
+        header.musicFrames <= 0 || header.totalTicks <= 0)
         return std::nullopt;
     return header;
 }

@@ -37,9 +37,11 @@ template <typename Rendering>
 qint64 audibleFrames(const Rendering& rendering)
 {
     qint64 frames = qint64(rendering.left.size());
-    const auto silent = [](float sample) { return sample * 32767.0f < 0.5f && sample * 32767.0f > -0.5f; };
-    while (frames > rendering.musicFrames && silent(rendering.left[std::size_t(frames - 1)])
-           && silent(rendering.right[std::size_t(frames - 1)]))
+    const auto silent = [](float sample) {
+        return sample * 32767.0f < 0.5f && sample * 32767.0f > -0.5f;
+    };
+    while (frames > rendering.musicFrames && silent(rendering.left[std::size_t(frames - 1)]) &&
+           silent(rendering.right[std::size_t(frames - 1)]))
         --frames;
     return frames;
 }

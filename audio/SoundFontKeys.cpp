@@ -5,11 +5,11 @@
 
 #include "storage/RegularFile.h"
 
+#include <sys/types.h>
+#include <unistd.h>
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <sys/types.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -27,8 +27,8 @@ std::uint16_t u16(const unsigned char* p)
 
 std::uint32_t u32(const unsigned char* p)
 {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
-           | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 
 struct Table {
@@ -94,7 +94,7 @@ void forTargetZones(const std::vector<Zone>& zones, Visit&& visit)
     }
 }
 
-} // namespace
+}  // namespace
 
 std::map<MidiPreset, MidiKeys> soundFontKeys(const unsigned char* pdta, std::size_t size)
 {
@@ -158,8 +158,8 @@ std::map<MidiPreset, MidiKeys> soundFontKeys(const std::string& path)
         ~Closer() { ::close(fd); }
     } closer{fd};
     unsigned char riff[12];
-    if (::pread(fd, riff, sizeof riff, 0) != ssize_t(sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0
-        || std::memcmp(riff + 8, "sfbk", 4) != 0)
+    if (::pread(fd, riff, sizeof riff, 0) != ssize_t(sizeof riff) ||
+        std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "sfbk", 4) != 0)
         return {};
     // The three lists of the file, the sample data among them, are stepped over to "pdta".
     off_t at = sizeof riff;

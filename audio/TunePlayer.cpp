@@ -3,14 +3,13 @@
 
 #include "audio/TunePlayer.h"
 
-#include "audio/PcmOutput.h"
-#include "storage/RegularFile.h"
-#include "platform/Process.h"
 #include "audio/ModuleLoader.h"
+#include "audio/PcmOutput.h"
+#include "platform/Process.h"
+#include "storage/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
-
 
 #include <algorithm>
 
@@ -39,10 +38,11 @@ TunePlayer::~TunePlayer()
 
 std::unique_ptr<PcmOutput> TunePlayer::loadOutputModule(const QString& modulePath)
 {
-    const QString path = modulePath.isEmpty()
-        ? QCoreApplication::applicationDirPath() + QStringLiteral("/libglimmet_pcm.so")
-        : modulePath;
-    const auto create = loadModuleFactory<GlimmetCreatePcmOutput>(path, "glimmet_create_pcm_output");
+    const QString path = modulePath.isEmpty() ? QCoreApplication::applicationDirPath() +
+                                                    QStringLiteral("/libglimmet_pcm.so")
+                                              : modulePath;
+    const auto create =
+        loadModuleFactory<GlimmetCreatePcmOutput>(path, "glimmet_create_pcm_output");
     return create ? std::unique_ptr<PcmOutput>(create()) : nullptr;
 }
 
@@ -66,8 +66,9 @@ bool TunePlayer::openRendering()
     if (!found)
         return false;
     const RegularFile::Contents midi = RegularFile::read(name, LargestTune);
-    if (midi.outcome != RegularFile::Contents::Read
-        || RenderedTune::checksumOf(midi.bytes) != RenderedTune::Checksum{found->midiSize, found->midiCrc})
+    if (midi.outcome != RegularFile::Contents::Read ||
+        RenderedTune::checksumOf(midi.bytes) !=
+            RenderedTune::Checksum{found->midiSize, found->midiCrc})
         return false;
     if (!soundFontSummed) {
         soundFontSummed = true;
@@ -188,17 +189,17 @@ QString TunePlayer::errorText() const
     if (!rendered && code == NoError && parts.synthesizer)
         return parts.synthesizer->errorText();
     switch (code) {
-    case NoError:
-        return QCoreApplication::translate("Music", "Příkaz byl úspěšně dokončen.");
+    case NoError: return QCoreApplication::translate("Music", "Příkaz byl úspěšně dokončen.");
     case OutputLost:
-        return QCoreApplication::translate("Music", "Spojení se zvukovým serverem se přerušilo a %1 "
-                                                    "nelze přehrát. Hudba začne znovu hrát, až bude "
-                                                    "zvukový server zase k dispozici.")
+        return QCoreApplication::translate("Music",
+                                           "Spojení se zvukovým serverem se přerušilo a %1 "
+                                           "nelze přehrát. Hudba začne znovu hrát, až bude "
+                                           "zvukový server zase k dispozici.")
             .arg(QDir::toNativeSeparators(name));
     case NoOutputDevice:
-        return QCoreApplication::translate("Music", "Chybí výstup MIDI: syntezátor se nepodařilo načíst.");
-    default:
-        return QCoreApplication::translate("Music", "Neznámý kód chyby");
+        return QCoreApplication::translate("Music",
+                                           "Chybí výstup MIDI: syntezátor se nepodařilo načíst.");
+    default: return QCoreApplication::translate("Music", "Neznámý kód chyby");
     }
 }
 

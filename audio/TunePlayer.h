@@ -80,7 +80,7 @@ private:
     std::optional<RenderedTune::Checksum> soundFontSum;
     bool soundFontSummed = false;
     QElapsedTimer clock;
-    qint64 endedAt = -1;   // frames played when the piece ended (or was stopped), else -1
+    qint64 endedAt = -1;  // frames played when the piece ended (or was stopped), else -1
     int code = NoError;
     QObject context;
     QTimer endTimer, idleTimer;

@@ -44,8 +44,8 @@ public:
             const auto repeats = name.find("/repeats:");
             if (repeats != std::string::npos)
                 name.erase(repeats);
-            seconds[name].push_back(run.GetAdjustedRealTime()
-                                    / benchmark::GetTimeUnitMultiplier(run.time_unit));
+            seconds[name].push_back(run.GetAdjustedRealTime() /
+                                    benchmark::GetTimeUnitMultiplier(run.time_unit));
         }
     }
 

@@ -43,6 +43,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <fcntl.h>
+#include <sys/select.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -51,18 +55,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
-#include <sys/select.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -130,7 +130,8 @@ void start(Process& process, const std::string& exe, const std::string& folder,
             putenv(const_cast<char*>(setting.c_str()));
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 1);
-        dup2(errorFile.empty() ? null : open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        dup2(errorFile.empty() ? null : open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+             2);
         execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -179,13 +180,15 @@ double rssMiB(pid_t pid)
 std::map<std::string, int> openDescriptorKinds(pid_t pid)
 {
     std::map<std::string, int> kinds;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
         std::error_code error;
         std::string target = std::filesystem::read_symlink(entry.path(), error).string();
         if (error)
             target = "?";
-        else if (const auto colon = target.find(":["); colon != std::string::npos && target[0] != '/'
-                 && target.compare(0, colon, "anon_inode") != 0)
+        else if (const auto colon = target.find(":["); colon != std::string::npos &&
+                                                       target[0] != '/' &&
+                                                       target.compare(0, colon, "anon_inode") != 0)
             target = target.substr(0, colon);  // socket:[1234] -> socket, pipe:[..] -> pipe
         ++kinds[target];
     }
@@ -218,7 +221,8 @@ std::map<std::string, int> restingDescriptorKinds(pid_t pid)
 }
 
 // What differs between two listings, as "kind: before -> after" lines.
-std::string descriptorChange(const std::map<std::string, int>& before, const std::map<std::string, int>& after)
+std::string descriptorChange(const std::map<std::string, int>& before,
+                             const std::map<std::string, int>& after)
 {
     std::map<std::string, std::pair<int, int>> both;
     for (const auto& [kind, n] : before)
@@ -228,7 +232,8 @@ std::string descriptorChange(const std::map<std::string, int>& before, const std
     std::string text;
     for (const auto& [kind, counts] : both)
         if (counts.first != counts.second)
-            text += "  " + kind + ": " + std::to_string(counts.first) + " -> " + std::to_string(counts.second) + "\n";
+            text += "  " + kind + ": " + std::to_string(counts.first) + " -> " +
+                    std::to_string(counts.second) + "\n";
     return text;
 }
 
@@ -273,8 +278,8 @@ public:
                 if (it->mapped != mapped)
                     continue;
                 const auto owner = owners.find(it->window);
-                if (owner == owners.end() || owner->second.pid != pid
-                    || owner->second.width != width || owner->second.height != height)
+                if (owner == owners.end() || owner->second.pid != pid ||
+                    owner->second.width != width || owner->second.height != height)
                     continue;
                 const Event found = *it;
                 events.erase(events.begin(), it + 1);
@@ -292,8 +297,8 @@ public:
 
     std::vector<char> grab(Window window, int width, int height)
     {
-        XImage* image = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height),
-                                  AllPlanes, ZPixmap);
+        XImage* image =
+            XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
         if (!image)
             return {};
         std::vector<char> pixels(image->data, image->data + image->bytes_per_line * height);
@@ -320,14 +325,16 @@ private:
             fd_set set;
             FD_ZERO(&set);
             FD_SET(fd, &set);
-            timeval timeout{0, int(std::chrono::duration_cast<std::chrono::microseconds>(wait).count())};
+            timeval timeout{
+                0, int(std::chrono::duration_cast<std::chrono::microseconds>(wait).count())};
             select(fd + 1, &set, nullptr, nullptr, &timeout);
         }
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
             if (event.type == MapNotify || event.type == UnmapNotify) {
-                const Window window = event.type == MapNotify ? event.xmap.window : event.xunmap.window;
+                const Window window =
+                    event.type == MapNotify ? event.xmap.window : event.xunmap.window;
                 if (event.type == MapNotify)
                     learn(window);
                 events.push_back({window, event.type == MapNotify, Clock::now()});
@@ -343,7 +350,8 @@ private:
         unsigned char* data = nullptr;
         pid_t pid = -1;
         if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                               &count, &after, &data) == Success && data) {
+                               &count, &after, &data) == Success &&
+            data) {
             if (count == 1 && format == 32)
                 pid = pid_t(*reinterpret_cast<unsigned long*>(data));
             XFree(data);
@@ -411,8 +419,7 @@ Started startAndWait(XScreen& screen, Process& process, const std::string& exe,
     screen.forget();
     start(process, exe, folder, environment, errorFile);
     Clock::time_point mappedAt;
-    const auto window =
-        screen.waitFor(process.pid, true, MainWidth, MainHeight, 20s, &mappedAt);
+    const auto window = screen.waitFor(process.pid, true, MainWidth, MainHeight, 20s, &mappedAt);
     if (!window)
         throw Failure("no window appeared within 20 s");
     // Every change of the picture until it has been settled for a while.
@@ -515,8 +522,9 @@ void row(const std::string& measure, const Sample& game, const Sample* floor, co
         std::snprintf(text, sizeof text, "%.2f×", game.median() / floor->median());
         ratio = text;
     }
-    std::printf("| %s | %s | %s | %s | %s |\n", measure.c_str(), figure(game, unit, decimals).c_str(),
-                floor ? figure(*floor, unit, decimals).c_str() : "-", ratio.c_str(), target.c_str());
+    std::printf(
+        "| %s | %s | %s | %s | %s |\n", measure.c_str(), figure(game, unit, decimals).c_str(),
+        floor ? figure(*floor, unit, decimals).c_str() : "-", ratio.c_str(), target.c_str());
     std::fflush(stdout);
 }
 
@@ -526,8 +534,8 @@ struct GameFigures {
 };
 
 // The settings page, the key set-up, a game started, paused and ended, and the farewell.
-void playOnce(XScreen& screen, const std::string& folder, const std::vector<std::string>& environment,
-              bool startUpOnly, GameFigures& out)
+void playOnce(XScreen& screen, const std::string& folder,
+              const std::vector<std::string>& environment, bool startUpOnly, GameFigures& out)
 {
     Process game;
     const Started started = startAndWait(screen, game, folder + "/glimmet", folder, environment);
@@ -615,50 +623,52 @@ LongPlay playLong(XScreen& screen, const std::string& folder,
     std::discrete_distribution<int> pick({3, 3, 3, 2});
     std::uniform_int_distribution<int> pause(60, 140);
     LongPlay out;
-    while (Clock::now() < end) try {
-        screen.forget();
-        xdotoolPatiently("windowfocus --sync " + window);
-        xdotool("key Return");
-        // The game runs until its game-over message or, for a record, the name dialog.
-        for (;;) {
-            if (screen.waitFor(game.pid, true, BoxWidth, BoxHeight, 0ms)) {
-                if (!screen.waitFor(game.pid, false, BoxWidth, BoxHeight, 15s))
-                    throw Failure("the game-over message did not go");
-                break;
+    while (Clock::now() < end)
+        try {
+            screen.forget();
+            xdotoolPatiently("windowfocus --sync " + window);
+            xdotool("key Return");
+            // The game runs until its game-over message or, for a record, the name dialog.
+            for (;;) {
+                if (screen.waitFor(game.pid, true, BoxWidth, BoxHeight, 0ms)) {
+                    if (!screen.waitFor(game.pid, false, BoxWidth, BoxHeight, 15s))
+                        throw Failure("the game-over message did not go");
+                    break;
+                }
+                if (const auto dialog =
+                        screen.waitFor(game.pid, true, NameDialogWidth, NameDialogHeight, 0ms)) {
+                    xdotoolPatiently("windowfocus --sync " + id(*dialog));
+                    xdotool("type Bot");
+                    xdotool("key Return");
+                    if (!screen.waitFor(game.pid, false, NameDialogWidth, NameDialogHeight, 15s))
+                        throw Failure("the name dialog did not go");
+                    ++out.records;
+                    break;
+                }
+                if (Clock::now() > end + 10min)
+                    throw Failure("a game did not end");
+                xdotool("key " + std::string(keys[pick(random)]));
+                std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
             }
-            if (const auto dialog =
-                    screen.waitFor(game.pid, true, NameDialogWidth, NameDialogHeight, 0ms)) {
-                xdotoolPatiently("windowfocus --sync " + id(*dialog));
-                xdotool("type Bot");
-                xdotool("key Return");
-                if (!screen.waitFor(game.pid, false, NameDialogWidth, NameDialogHeight, 15s))
-                    throw Failure("the name dialog did not go");
-                ++out.records;
-                break;
+            ++out.games;
+            if (out.games == 10) {
+                out.kindsAfterTen = restingDescriptorKinds(game.pid);
+                out.rssAfterTen = rssMiB(game.pid);
+                out.fdsAfterTen = total(out.kindsAfterTen);
             }
-            if (Clock::now() > end + 10min)
-                throw Failure("a game did not end");
-            xdotool("key " + std::string(keys[pick(random)]));
-            std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+        } catch (const Failure& failure) {
+            // Say whether the game itself ended, and how, rather than only what the bot could not do.
+            int status = 0;
+            std::string what = failure.what();
+            if (waitpid(game.pid, &status, WNOHANG) == game.pid) {
+                game.reaped = true;
+                what += WIFSIGNALED(status)
+                            ? "; the game was ended by signal " + std::to_string(WTERMSIG(status))
+                            : "; the game exited with " + std::to_string(WEXITSTATUS(status));
+            }
+            throw Failure(what + " (in game " + std::to_string(out.games + 1) + ", after " +
+                          std::to_string(int(ms(Clock::now() - begin) / 1000)) + " s)");
         }
-        ++out.games;
-        if (out.games == 10) {
-            out.kindsAfterTen = restingDescriptorKinds(game.pid);
-            out.rssAfterTen = rssMiB(game.pid);
-            out.fdsAfterTen = total(out.kindsAfterTen);
-        }
-    } catch (const Failure& failure) {
-        // Say whether the game itself ended, and how, rather than only what the bot could not do.
-        int status = 0;
-        std::string what = failure.what();
-        if (waitpid(game.pid, &status, WNOHANG) == game.pid) {
-            game.reaped = true;
-            what += WIFSIGNALED(status) ? "; the game was ended by signal " + std::to_string(WTERMSIG(status))
-                                        : "; the game exited with " + std::to_string(WEXITSTATUS(status));
-        }
-        throw Failure(what + " (in game " + std::to_string(out.games + 1) + ", after "
-                      + std::to_string(int(ms(Clock::now() - begin) / 1000)) + " s)");
-    }
     out.kindsAtEnd = restingDescriptorKinds(game.pid);
     out.rssAtEnd = rssMiB(game.pid);
     out.peakAtEnd = statusMiB(game.pid, "VmHWM");
@@ -695,7 +705,8 @@ void printTimeline(XScreen& screen, const std::string& folder, const std::string
             floor.exitedWithin(5s);
         }
         Process game;
-        gameFrame.add(startAndWait(screen, game, folder + "/glimmet", folder, traced, traceFile).startUpMs);
+        gameFrame.add(
+            startAndWait(screen, game, folder + "/glimmet", folder, traced, traceFile).startUpMs);
         ratios.add(gameFrame.values.back() / floorFrame.values.back());
         kill(game.pid, SIGTERM);
         game.exitedWithin(10s);
@@ -716,15 +727,17 @@ void printTimeline(XScreen& screen, const std::string& folder, const std::string
         }
     }
     unlink(traceFile);
-    std::printf("| step of the start-up (GLIMMET_TRACE_STARTUP=1) | ms after the process start | | |\n");
+    std::printf(
+        "| step of the start-up (GLIMMET_TRACE_STARTUP=1) | ms after the process start | | |\n");
     std::printf("|---|---|---|---|\n");
     std::printf("| process started (fork, just before exec) | 0 | | |\n");
     for (const std::string& what : order)
         std::printf("| %s | %s | | |\n", what.c_str(), figure(marks[what], "ms", 1).c_str());
-    std::printf("| first frame on the screen, read from outside: game | %s | floor %s | %.2f× (pairs: "
-                "IQR %.2f–%.2f, range %.2f–%.2f) |\n",
-                figure(gameFrame, "ms", 1).c_str(), figure(floorFrame, "ms", 1).c_str(), ratios.median(),
-                ratios.quantile(0.25), ratios.quantile(0.75), ratios.min(), ratios.max());
+    std::printf(
+        "| first frame on the screen, read from outside: game | %s | floor %s | %.2f× (pairs: "
+        "IQR %.2f–%.2f, range %.2f–%.2f) |\n",
+        figure(gameFrame, "ms", 1).c_str(), figure(floorFrame, "ms", 1).c_str(), ratios.median(),
+        ratios.quantile(0.25), ratios.quantile(0.75), ratios.min(), ratios.max());
 }
 
 }  // namespace
@@ -777,18 +790,25 @@ int main(int argc, char** argv)
                 std::snprintf(text, sizeof text, "%.1f %s", value, unit);
                 return std::string(text);
             };
-            std::printf("| long play: games played by the bot in %.1f min%s | %d (%d records) | - | - | ≥ 11 |\n",
-                        play.minutes, in.c_str(), play.games, play.records);
+            std::printf(
+                "| long play: games played by the bot in %.1f min%s | %d (%d records) | - | - | ≥ "
+                "11 |\n",
+                play.minutes, in.c_str(), play.games, play.records);
             std::printf("| long play: memory after 10 games (RSS) | %s | - | - | - |\n",
                         one(play.rssAfterTen, "MiB").c_str());
-            std::printf("| long play: memory after %d games (RSS) | %s | - | %.2f× | ≈ after 10 games |\n",
-                        play.games, one(play.rssAtEnd, "MiB").c_str(), play.rssAtEnd / play.rssAfterTen);
+            std::printf(
+                "| long play: memory after %d games (RSS) | %s | - | %.2f× | ≈ after 10 games |\n",
+                play.games, one(play.rssAtEnd, "MiB").c_str(), play.rssAtEnd / play.rssAfterTen);
             std::printf("| long play: peak memory (VmHWM) | %s | - | - | - |\n",
                         one(play.peakAtEnd, "MiB").c_str());
-            std::printf("| long play: open file descriptors after 10 games, after %d | %d, %d | - | - | equal |\n",
-                        play.games, play.fdsAfterTen, play.fdsAtEnd);
-            if (const std::string change = descriptorChange(play.kindsAfterTen, play.kindsAtEnd); !change.empty())
-                std::fprintf(stderr, "open descriptors that changed after the tenth game:\n%s", change.c_str());
+            std::printf(
+                "| long play: open file descriptors after 10 games, after %d | %d, %d | - | - | "
+                "equal |\n",
+                play.games, play.fdsAfterTen, play.fdsAtEnd);
+            if (const std::string change = descriptorChange(play.kindsAfterTen, play.kindsAtEnd);
+                !change.empty())
+                std::fprintf(stderr, "open descriptors that changed after the tenth game:\n%s",
+                             change.c_str());
         } catch (const std::exception& error) {
             std::fprintf(stderr, "long play failed: %s\n", error.what());
             return 1;
@@ -796,8 +816,10 @@ int main(int argc, char** argv)
         return 0;
     }
     if (gameFolder.empty() || floorExe.empty()) {
-        std::fprintf(stderr, "usage: %s --game <folder> --floor <exe> [--runs N] [--idle-runs M] "
-                             "[--sound KEY=VALUE]... [--label TEXT]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s --game <folder> --floor <exe> [--runs N] [--idle-runs M] "
+                     "[--sound KEY=VALUE]... [--label TEXT]\n",
+                     argv[0]);
         return 2;
     }
 
@@ -845,9 +867,11 @@ int main(int argc, char** argv)
         row("memory after the first tune (RSS)" + in, game.rssAfterTune, &floorRss, "MiB", 1,
             soundServer ? "≤ 1.25× floor" : "≤ 1.5× floor", onlyIdle ? nullptr : &tuneRssRatios);
         row("idle CPU, settings page, 10 s" + in, game.settingsPage, nullptr, "%", 2, "< 1 %");
-        row("idle CPU, key set-up waiting for a key, 5 s" + in, game.keySetUp, nullptr, "%", 2, "< 1 %");
+        row("idle CPU, key set-up waiting for a key, 5 s" + in, game.keySetUp, nullptr, "%", 2,
+            "< 1 %");
         row("idle CPU, paused game page, 10 s" + in, game.pausedPage, nullptr, "%", 2, "< 1 %");
-        row("idle CPU, game-over message (5000 ms wait, while its tune plays)" + in, game.gameOver, nullptr, "%", 2, "< 1 %");
+        row("idle CPU, game-over message (5000 ms wait, while its tune plays)" + in, game.gameOver,
+            nullptr, "%", 2, "< 1 %");
         row("idle CPU, farewell (2000 ms wait)" + in, game.farewell, nullptr, "%", 2, "< 1 %");
         row("game-over message shown for" + in, game.gameOverMs, nullptr, "ms", 0, "5000 ms");
         row("farewell shown for" + in, game.farewellMs, nullptr, "ms", 0, "2000 ms");

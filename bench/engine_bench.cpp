@@ -5,8 +5,8 @@
 // steering keys. The engine runs on a host that draws nothing, so the figures are the rules'
 // own cost.
 
-#include "game/GameEngine.h"
 #include "core/Settings.h"
+#include "game/GameEngine.h"
 #include "TableReporter.h"
 
 #include <benchmark/benchmark.h>

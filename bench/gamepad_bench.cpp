@@ -10,14 +10,14 @@
 //   glimmet_bench_gamepad [--seconds S, default 10] [--runs N, default 3]
 
 #include "app/Main.h"
-#include "ui/Message.h"
-#include "tests/support/VirtualPad.h"
 #include "platform/Gamepad.h"
+#include "tests/support/VirtualPad.h"
+#include "ui/Message.h"
 #include "ui_Main.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -32,7 +32,7 @@ namespace {
 
 double cpuSeconds()
 {
-    timespec t {};
+    timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }

@@ -11,8 +11,8 @@
 
 #include "app/EnginePalette.h"
 #include "app/Main.h"
-#include "ui/Message.h"
 #include "app/PaintBox.h"
+#include "ui/Message.h"
 #include "ui_Main.h"
 
 #include <QApplication>
@@ -52,7 +52,9 @@ struct Stats {
 Stats stats(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
-    const auto at = [&v](double q) { return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))]; };
+    const auto at = [&v](double q) {
+        return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))];
+    };
     return {at(0.5), at(0.99), v.front(), v.back()};
 }
 
@@ -141,17 +143,19 @@ int main(int argc, char** argv)
 
     const Stats a = stats(toImage), b = stats(toScreen);
     if (table) {
-        std::printf("| input: key event to the moved cells in the well's image (n=%d) | median %.1f µs, "
-                    "p99 %.1f µs (%.1f–%.1f) | - | - | ≤ 1 ms |\n",
-                    presses, a.median, a.p99, a.min, a.max);
-        std::printf("| input: key event to the well's paint event done (n=%d) | median %.1f µs, "
-                    "p99 %.1f µs (%.1f–%.1f) | - | - | - |\n",
-                    presses, b.median, b.p99, b.min, b.max);
+        std::printf(
+            "| input: key event to the moved cells in the well's image (n=%d) | median %.1f µs, "
+            "p99 %.1f µs (%.1f–%.1f) | - | - | ≤ 1 ms |\n",
+            presses, a.median, a.p99, a.min, a.max);
+        std::printf(
+            "| input: key event to the well's paint event done (n=%d) | median %.1f µs, "
+            "p99 %.1f µs (%.1f–%.1f) | - | - | - |\n",
+            presses, b.median, b.p99, b.min, b.max);
     } else {
         std::printf("%d presses; key to image: median %.1f us, p99 %.1f us, min %.1f, max %.1f\n",
                     presses, a.median, a.p99, a.min, a.max);
-        std::printf("key to paint done: median %.1f us, p99 %.1f us, min %.1f, max %.1f\n", b.median,
-                    b.p99, b.min, b.max);
+        std::printf("key to paint done: median %.1f us, p99 %.1f us, min %.1f, max %.1f\n",
+                    b.median, b.p99, b.min, b.max);
     }
     delete MessageForm;
     return 0;

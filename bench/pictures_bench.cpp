@@ -13,8 +13,8 @@
 //
 //   glimmet_bench_pictures [--table] <run folder> [benchmark flags]
 
-#include "TableReporter.h"
 #include "pictures/ZLBImageLoader.h"
+#include "TableReporter.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -23,8 +23,8 @@
 
 #include <zlib.h>
 
-#include <cstdio>
 #include <malloc.h>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -69,7 +69,8 @@ void zlibOneShot(benchmark::State& state, const QString& path, qsizetype inflate
         const std::unique_ptr<Bytef[]> out(new Bytef[std::size_t(inflatedSize)]);
         uLongf size = uLongf(inflatedSize);
         if (uncompress(out.get(), &size, reinterpret_cast<const Bytef*>(file.constData()),
-                       uLong(file.size())) != Z_OK || qsizetype(size) != inflatedSize) {
+                       uLong(file.size())) != Z_OK ||
+            qsizetype(size) != inflatedSize) {
             state.SkipWithError("zlib could not inflate the file");
             return;
         }
@@ -97,7 +98,8 @@ int main(int argc, char** argv)
         argv[i] = argv[i + 1];
     --argc;
 
-    const QStringList pictures = folder.entryList({QStringLiteral("*.zcb")}, QDir::Files, QDir::Name);
+    const QStringList pictures =
+        folder.entryList({QStringLiteral("*.zcb")}, QDir::Files, QDir::Name);
     if (pictures.isEmpty()) {
         std::fprintf(stderr, "no .zcb files in %s\n", qPrintable(folder.path()));
         return 1;

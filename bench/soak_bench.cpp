@@ -20,16 +20,18 @@ int main(int argc, char** argv)
     options.seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
     const soak::Figures f = soak::run(options);
 
-    std::printf("soak: seed %llu, %ld landings in %ld games (%ld classic, %ld extended; "
-                "5/10/15/20 columns: %ld/%ld/%ld/%ld; 3/5/7/10 colours: %ld/%ld/%ld/%ld)\n",
-                static_cast<unsigned long long>(options.seed), f.landings, f.games,
-                f.gamesOfPieceSet[0], f.gamesOfPieceSet[1], f.gamesOfWidth[0], f.gamesOfWidth[1],
-                f.gamesOfWidth[2], f.gamesOfWidth[3], f.gamesOfColours[0], f.gamesOfColours[1],
-                f.gamesOfColours[2], f.gamesOfColours[3]);
-    std::printf("soak: %ld ticks, %ld keys, %ld pauses, %ld cells cleared in %ld runs, %ld bonuses, "
-                "%ld fast-drop ticks, %ld records, best score %d, %ld speed-ups, %ld more colours\n",
-                f.ticks, f.keys, f.pauses, f.clearedCells, f.runs, f.bonuses, f.fastDropTicks,
-                f.records, f.bestScore, f.speedUps, f.colourRaises);
+    std::printf(
+        "soak: seed %llu, %ld landings in %ld games (%ld classic, %ld extended; "
+        "5/10/15/20 columns: %ld/%ld/%ld/%ld; 3/5/7/10 colours: %ld/%ld/%ld/%ld)\n",
+        static_cast<unsigned long long>(options.seed), f.landings, f.games, f.gamesOfPieceSet[0],
+        f.gamesOfPieceSet[1], f.gamesOfWidth[0], f.gamesOfWidth[1], f.gamesOfWidth[2],
+        f.gamesOfWidth[3], f.gamesOfColours[0], f.gamesOfColours[1], f.gamesOfColours[2],
+        f.gamesOfColours[3]);
+    std::printf(
+        "soak: %ld ticks, %ld keys, %ld pauses, %ld cells cleared in %ld runs, %ld bonuses, "
+        "%ld fast-drop ticks, %ld records, best score %d, %ld speed-ups, %ld more colours\n",
+        f.ticks, f.keys, f.pauses, f.clearedCells, f.runs, f.bonuses, f.fastDropTicks, f.records,
+        f.bestScore, f.speedUps, f.colourRaises);
     std::printf("soak: %.2f s, %.0f landings/s: %s\n", f.seconds, f.landings / f.seconds,
                 f.failure.empty() ? "every check held" : f.failure.c_str());
     std::printf("| soak: %ld landings, every one checked | %s in %.1f s | - | - | no failure |\n",

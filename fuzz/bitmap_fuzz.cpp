@@ -38,8 +38,8 @@ void compareWithQt(const QImage& image, const uint8_t* data, size_t size)
     } catch (const GlimmetError&) {
         std::abort();
     }
-    if (image != qts || image.dotsPerMeterX() != qts.dotsPerMeterX()
-        || image.dotsPerMeterY() != qts.dotsPerMeterY())
+    if (image != qts || image.dotsPerMeterX() != qts.dotsPerMeterX() ||
+        image.dotsPerMeterY() != qts.dotsPerMeterY())
         std::abort();
 }
 
@@ -57,13 +57,14 @@ void compareWithRunLengthData(const QImage& image, const uint8_t* data, size_t s
     const uint32_t infoSize = u32(data + 14);
     const int bits = data[28] | data[29] << 8;
     const uint32_t compression = u32(data + 30);
-    if ((infoSize != 40 && infoSize != 64 && infoSize != 108 && infoSize != 124)
-        || !((bits == 8 && compression == 1) || (bits == 4 && compression == 2)))
+    if ((infoSize != 40 && infoSize != 64 && infoSize != 108 && infoSize != 124) ||
+        !((bits == 8 && compression == 1) || (bits == 4 && compression == 2)))
         return;
     const int64_t width = int32_t(u32(data + 18));
     const int32_t height = int32_t(u32(data + 22));
     const int64_t rows = height < 0 ? -int64_t(height) : height;
-    if (image.width() != width || image.height() != rows || image.format() != QImage::Format_Indexed8)
+    if (image.width() != width || image.height() != rows ||
+        image.format() != QImage::Format_Indexed8)
         std::abort();
     if (width * rows > (int64_t(1) << 24))
         return;
@@ -133,16 +134,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
         if ((size == 0) != image.isNull())
             std::abort();
-        if (!image.isNull()
-            && ZcbLoader::decodesItself(
-                QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size))))
+        if (!image.isNull() && ZcbLoader::decodesItself(QByteArrayView(
+                                   reinterpret_cast<const char*>(data), qsizetype(size))))
             compareWithQt(image, data, size);
         if (!image.isNull())
             compareWithRunLengthData(image, data, size);
     } catch (const GlimmetError& error) {
         const char* message = error.what();
-        if (std::strcmp(message, "Bitmap image is not valid") != 0
-            && std::strcmp(message, "Stream read error") != 0)
+        if (std::strcmp(message, "Bitmap image is not valid") != 0 &&
+            std::strcmp(message, "Stream read error") != 0)
             std::abort();
     }
     return 0;

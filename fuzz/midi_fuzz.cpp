@@ -56,15 +56,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     for (const auto& [preset, keys] : notesPlayed(data, size)) {
-        if (keys.none() || (preset.first != 0 && preset.first != 128) || preset.second < 0
-            || preset.second > 127)
+        if (keys.none() || (preset.first != 0 && preset.first != 128) || preset.second < 0 ||
+            preset.second > 127)
             std::abort();
     }
 
     {
         QFile file(*tuneFile);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
             std::abort();
     }
     player->setFileName(*tuneFile);

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int pumps = 0;
     try {
         int requests = 0;
-        const QByteArray inflated = ZcbLoader::inflateZcb(source, [&pumps] { ++pumps; }, &requests);
+        const QByteArray inflated = ZcbLoader::inflateZcb(
+            source, [&pumps] { ++pumps; }, &requests);
         // One pump after every request, the last (empty) one included.
         if (pumps != requests || requests < 1)
             std::abort();
@@ -43,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     } catch (const GlimmetError& error) {
         const char* message = error.what();
-        if (std::strcmp(message, "error") != 0 && std::strcmp(message, "Bitmap image is not valid") != 0
-            && std::strcmp(message, "Stream read error") != 0)
+        if (std::strcmp(message, "error") != 0 &&
+            std::strcmp(message, "Bitmap image is not valid") != 0 &&
+            std::strcmp(message, "Stream read error") != 0)
             std::abort();
     }
     return 0;

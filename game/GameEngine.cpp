@@ -38,7 +38,10 @@ constexpr std::array<std::array<CycleCell, 4>, 7> ColorCycles = {{
     {{{0, 2}, {1, 2}, {1, 1}, {2, 1}}},
 }};
 
-constexpr int at(int column, int row) { return column * 4 + row; }
+constexpr int at(int column, int row)
+{
+    return column * 4 + row;
+}
 
 // The first `count` characters of a UTF-8 text; a character is one code point, however many
 // bytes it takes.
@@ -138,7 +141,8 @@ void GameEngine::DrawCell(int column, int row, int color)
     if (column < 0 || column >= settings.ColumnCount || row < 0 || row >= Rows)
         return;
     host.paintFieldSquare(column * CellSize, row * CellSize,
-                          color == Empty ? Colour::EmptyCell : Colour::PieceOutline, cellColour(color));
+                          color == Empty ? Colour::EmptyCell : Colour::PieceOutline,
+                          cellColour(color));
     int& stored = cell(column, row);
     if (clearingRuns > 0 && stored != color) {
         markRunStartsAround(column, row);
@@ -227,8 +231,8 @@ void GameEngine::DrawPreview()
             const int color = NextPiece[at(column, row)];
             if (color != Empty)
                 host.paintPreviewSquare(offsetX + (column - minColumn) * size,
-                                        offsetY + (row - minRow) * size, size,
-                                        Colour::PieceOutline, cellColour(color));
+                                        offsetY + (row - minRow) * size, size, Colour::PieceOutline,
+                                        cellColour(color));
         }
 }
 
@@ -240,7 +244,8 @@ bool GameEngine::PieceFits() const
     // No bounds: the starting place keeps the matrix inside the 20 columns of the array.
     for (int column = 0; column < 4; ++column)
         for (int row = 0; row < 4; ++row)
-            if (CurrentPiece[at(column, row)] != Empty && cell(PieceX + column, PieceY + row) != Empty)
+            if (CurrentPiece[at(column, row)] != Empty &&
+                cell(PieceX + column, PieceY + row) != Empty)
                 return false;
     return true;
 }
@@ -314,8 +319,7 @@ void GameEngine::MovePiece(Move direction)
         }
         ++PieceX;
         break;
-    default:
-        return;
+    default: return;
     }
     DrawPiece();
 }
@@ -546,8 +550,8 @@ bool GameEngine::clearFirstRunOfMarked()
         std::uint32_t& marked = runStartsToCheck[std::size_t(row)];
         while (marked != 0) {
             const int column = std::countr_zero(marked);
-            if (cell(column, row) != Empty
-                && (TryClearRun(column, row, 1, 0) || TryClearRun(column, row, 0, 1)))
+            if (cell(column, row) != Empty &&
+                (TryClearRun(column, row, 1, 0) || TryClearRun(column, row, 0, 1)))
                 return true;  // the clear marked the place again: its cells changed
             marked &= marked - 1;
         }

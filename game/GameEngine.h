@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "game/GameHost.h"
 #include "core/Settings.h"
+#include "game/GameHost.h"
 
 #include <array>
 #include <cstdint>

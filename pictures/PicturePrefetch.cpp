@@ -42,9 +42,10 @@ std::optional<PicturePrefetch::Identity> PicturePrefetch::identityOf(const QStri
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    return Identity{static_cast<unsigned long long>(info.st_dev),
-                    static_cast<unsigned long long>(info.st_ino), static_cast<long long>(info.st_size),
-                    static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
+    return Identity{
+        static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino),
+        static_cast<long long>(info.st_size),
+        static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
 }
 
 void PicturePrefetch::run()

@@ -9,8 +9,8 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPen>
+#include <QPointer>
 
 #include <cmath>
 
@@ -64,11 +64,9 @@ QRegion shownAreaWithin(const QImage& picture, const QSize& size)
         rgb.createMaskFromColor(keyColour(picture) | 0xff000000, Qt::MaskInColor)));
 }
 
-} // namespace
+}  // namespace
 
-TZLBImage::TZLBImage(QWidget* parent) : QWidget(parent)
-{
-}
+TZLBImage::TZLBImage(QWidget* parent) : QWidget(parent) {}
 
 void TZLBImage::LoadFromZFile(const QString& fileName)
 {
@@ -213,10 +211,10 @@ void TZLBImage::paintPicture(QPainter& painter)
     }
     if (scaled_.isNull() || scaled_.size() != target || scaled_.devicePixelRatio() != ratio) {
         const QImage shown = transparent_ ? keyOut(picture_) : picture_;
-        scaled_ = QPixmap::fromImage(
-            shown.size() == target
-                ? shown
-                : shown.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        scaled_ =
+            QPixmap::fromImage(shown.size() == target ? shown
+                                                      : shown.scaled(target, Qt::IgnoreAspectRatio,
+                                                                     Qt::SmoothTransformation));
         scaled_.setDevicePixelRatio(ratio);
     }
     painter.drawPixmap(QPoint(0, 0), scaled_);
@@ -230,8 +228,8 @@ void TZLBImage::mousePressEvent(QMouseEvent* event)
 
 void TZLBImage::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click = pressed_ && event->button() == Qt::LeftButton
-                       && rect().contains(event->position().toPoint());
+    const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
     pressed_ = false;
     QWidget::mouseReleaseEvent(event);
     if (click)

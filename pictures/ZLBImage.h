@@ -83,7 +83,7 @@ private:
     // Made when first needed, for the control's size then.
     mutable std::optional<QRegion> shownArea_;
     mutable QSize shownAreaSize_;
-    QPixmap scaled_;      // the stretched picture at the screen's resolution
+    QPixmap scaled_;  // the stretched picture at the screen's resolution
     QString loadPicture_;
     TCompressionLevel compressionLevel_ = clDefault;
     bool stretch_ = false;

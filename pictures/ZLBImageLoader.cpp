@@ -37,7 +37,8 @@ const char* const ShortData = "Stream read error";
 class Inflater {
 public:
     explicit Inflater(QIODevice& source)
-        : source_(source), input_(std::make_unique_for_overwrite<char[]>(InputChunkSize))
+        : source_(source),
+          input_(std::make_unique_for_overwrite<char[]>(InputChunkSize))
     {
         if (inflateInit(&stream_) != Z_OK)
             fail("error");
@@ -59,7 +60,7 @@ public:
                 if (got < 0)
                     fail(ShortData);
                 if (got == 0)
-                    break; // the file ended first: hand over what there is
+                    break;  // the file ended first: hand over what there is
                 stream_.next_in = reinterpret_cast<Bytef*>(input_.get());
                 stream_.avail_in = static_cast<uInt>(got);
             }
@@ -181,7 +182,8 @@ void requireCompleteBitmap(QByteArrayView data)
     need(fileHeaderSize + 4);
     const qint64 pixelOffset = readU32(data, 10);
     const qint64 infoSize = readU32(data, 14);
-    const bool windowsHeader = infoSize == 40 || infoSize == 64 || infoSize == 108 || infoSize == 124;
+    const bool windowsHeader =
+        infoSize == 40 || infoSize == 64 || infoSize == 108 || infoSize == 124;
 
     qint64 width = 0;
     qint64 height = 0;
@@ -203,8 +205,8 @@ void requireCompleteBitmap(QByteArrayView data)
         bitCount = readU16(data, 24);
     }
 
-    const bool knownDepth = bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16
-                            || bitCount == 24 || bitCount == 32;
+    const bool knownDepth = bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 ||
+                            bitCount == 24 || bitCount == 32;
     if (!knownDepth || width <= 0 || height == 0)
         return;
 
@@ -212,7 +214,7 @@ void requireCompleteBitmap(QByteArrayView data)
     constexpr quint32 BI_RGB = 0;
     constexpr quint32 BI_BITFIELDS = 3;
     if (compression == BI_BITFIELDS && infoSize < 108 && (bitCount == 16 || bitCount == 32))
-        tableEnd += 12; // the three colour masks follow the header
+        tableEnd += 12;  // the three colour masks follow the header
     if (bitCount <= 8) {
         const qint64 colours = coloursUsed ? coloursUsed : 1 << bitCount;
         if (colours > 256)
@@ -223,14 +225,14 @@ void requireCompleteBitmap(QByteArrayView data)
 
     constexpr quint32 BI_RLE8 = 1;
     constexpr quint32 BI_RLE4 = 2;
-    if (windowsHeader && ((compression == BI_RLE8 && bitCount == 8)
-                          || (compression == BI_RLE4 && bitCount == 4))) {
+    if (windowsHeader &&
+        ((compression == BI_RLE8 && bitCount == 8) || (compression == BI_RLE4 && bitCount == 4))) {
         requireCompleteRunLengthData(data, runLengthStart(data, infoSize, coloursUsed, bitCount),
                                      width, height < 0 ? -height : height, bitCount);
         return;
     }
     if (compression != BI_RGB && compression != BI_BITFIELDS)
-        return; // Qt's reader refuses it
+        return;  // Qt's reader refuses it
 
     const qint64 pixelStart = std::max(tableEnd, pixelOffset);
     const qint64 rowBytes = (width * bitCount + 31) / 32 * 4;
@@ -256,8 +258,8 @@ public:
     // when it is not a bitmap this decoder takes.
     static std::optional<TrueColourDecoder> forHeader(QByteArrayView header)
     {
-        if (header.size() < HeadersEnd || header[0] != 'B' || header[1] != 'M'
-            || readU32(header, 14) != 40)
+        if (header.size() < HeadersEnd || header[0] != 'B' || header[1] != 'M' ||
+            readU32(header, 14) != 40)
             return std::nullopt;
         const qint64 width = qint32(readU32(header, 18));
         const qint64 height = qint32(readU32(header, 22));
@@ -268,8 +270,8 @@ public:
         const qint64 rows = height < 0 ? -height : height;
         // Far above any picture of the game, far below what Qt's reader would refuse.
         constexpr qint64 maxPixels = qint64(4096) * 4096;
-        if (planes != 1 || bitCount != 24 || compression != 0 || width <= 0 || rows == 0
-            || width > maxPixels / rows || pixelOffset > INT_MAX)
+        if (planes != 1 || bitCount != 24 || compression != 0 || width <= 0 || rows == 0 ||
+            width > maxPixels / rows || pixelOffset > INT_MAX)
             return std::nullopt;
 
         QImage image(int(width), int(rows), QImage::Format_RGB32);
@@ -457,7 +459,7 @@ private:
     bool decided_ = false;
 };
 
-} // namespace
+}  // namespace
 
 QByteArray inflateZcb(QIODevice& source, const Pump& pump, int* requests)
 {
@@ -489,7 +491,8 @@ QImage decodeBitmap(QByteArrayView data)
     if (data.isEmpty())
         return {};
     // A file header cut short is short data, however little of "BM" there is.
-    if (data.size() < 14 && QByteArrayView("BM").startsWith(data.first(std::min<qsizetype>(data.size(), 2))))
+    if (data.size() < 14 &&
+        QByteArrayView("BM").startsWith(data.first(std::min<qsizetype>(data.size(), 2))))
         fail(ShortData);
     if (data.size() < 14 || data[0] != 'B' || data[1] != 'M')
         fail(NotABitmap);
@@ -530,4 +533,4 @@ QImage loadZcb(const QString& fileName, const Pump& pump)
     return picture.finish();
 }
 
-} // namespace ZcbLoader
+}  // namespace ZcbLoader

@@ -57,4 +57,4 @@ QImage loadZcb(const QString& fileName, const Pump& pump);
 // True when `fileName` names an uncompressed bitmap by its extension.
 bool isPlainBitmapName(const QString& fileName);
 
-} // namespace ZcbLoader
+}  // namespace ZcbLoader

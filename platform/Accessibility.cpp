@@ -3,7 +3,6 @@
 
 #include "platform/Accessibility.h"
 
-
 #include <QAccessibleWidget>
 #include <QGroupBox>
 #include <QWidget>
@@ -14,7 +13,8 @@ namespace {
 class AccessiblePicture : public QAccessibleWidget {
 public:
     explicit AccessiblePicture(QWidget* picture)
-        : QAccessibleWidget(picture, clickable(picture) ? QAccessible::Button : QAccessible::Graphic)
+        : QAccessibleWidget(picture,
+                            clickable(picture) ? QAccessible::Button : QAccessible::Graphic)
     {
         if (role() == QAccessible::Button)
             addControllingSignal(QStringLiteral("clicked()"));
@@ -61,7 +61,9 @@ public:
 // panel the focus enters.
 class AccessibleRadioGroup : public QAccessibleWidget {
 public:
-    explicit AccessibleRadioGroup(QGroupBox* group) : QAccessibleWidget(group, QAccessible::Client) {}
+    explicit AccessibleRadioGroup(QGroupBox* group) : QAccessibleWidget(group, QAccessible::Client)
+    {
+    }
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
@@ -96,7 +98,8 @@ QAccessibleInterface* gameWidgetInterface(const QString& className, QObject* obj
          widget->objectName() == QLatin1String("Label3D3") ||
          widget->objectName() == QLatin1String("Label3D4")))
         return new QAccessibleWidget(widget, QAccessible::Client);  // the counters say it
-    if (className == QLatin1String("TRadioGroup") || className == QLatin1String("TUncaptionedGroup"))
+    if (className == QLatin1String("TRadioGroup") ||
+        className == QLatin1String("TUncaptionedGroup"))
         return new AccessibleRadioGroup(static_cast<QGroupBox*>(widget));
     if (className == QLatin1String("Announcer"))
         return new QAccessibleWidget(widget, QAccessible::Notification);

@@ -22,7 +22,8 @@ int repeatId(int instance, int binding)
 }  // namespace
 
 Gamepad::Gamepad(QString deviceFolder, QObject* parent)
-    : QObject(parent), deviceFolder(std::move(deviceFolder))
+    : QObject(parent),
+      deviceFolder(std::move(deviceFolder))
 {
     pollTimer.setInterval(kPollMs);
     settleTimer.setInterval(kSettleMs);
@@ -92,12 +93,8 @@ void Gamepad::read()
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         switch (event.type) {
-        case SDL_CONTROLLERDEVICEADDED:
-            open(event.cdevice.which);
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            close(event.cdevice.which);
-            break;
+        case SDL_CONTROLLERDEVICEADDED: open(event.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: close(event.cdevice.which); break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             control(event.cbutton.which, false, event.cbutton.button,
@@ -106,8 +103,7 @@ void Gamepad::read()
         case SDL_CONTROLLERAXISMOTION:
             control(event.caxis.which, true, event.caxis.axis, event.caxis.value);
             break;
-        default:
-            break;  // the joystick layer's own events, and a joystick no mapping names
+        default: break;  // the joystick layer's own events, and a joystick no mapping names
         }
     }
     updatePolling();
@@ -218,8 +214,8 @@ void Gamepad::updatePolling()
         const bool held = std::any_of(pads.begin(), pads.end(), [](const Pad& pad) {
             return std::find(pad.held.begin(), pad.held.end(), true) != pad.held.end();
         });
-        const bool busy = held || KeyRepeat::Clock::now() - lastTouched <
-                                      std::chrono::milliseconds(kBusyMs);
+        const bool busy =
+            held || KeyRepeat::Clock::now() - lastTouched < std::chrono::milliseconds(kBusyMs);
         const int interval = busy ? kPollMs : kRestingPollMs;
         if (!pollTimer.isActive() || pollTimer.interval() != interval)
             pollTimer.start(interval);

@@ -39,7 +39,8 @@ public:
     static constexpr int kSettleMs = 250;
     static constexpr int kSettleLooks = 12;
 
-    explicit Gamepad(QString deviceFolder = QStringLiteral("/dev/input"), QObject* parent = nullptr);
+    explicit Gamepad(QString deviceFolder = QStringLiteral("/dev/input"),
+                     QObject* parent = nullptr);
     ~Gamepad() override;
 
     // Starts SDL's game-controller subsystem (with SDL_GAMECONTROLLERCONFIG's mappings) and

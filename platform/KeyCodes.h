@@ -20,8 +20,8 @@ namespace KeyCodes {
 
 struct NamedKey {
     int code;
-    int qtKey;          // 0: no Qt key names it
-    unsigned xkbSymbol; // XKB_KEY_NoSymbol: no symbol names it
+    int qtKey;           // 0: no Qt key names it
+    unsigned xkbSymbol;  // XKB_KEY_NoSymbol: no symbol names it
 };
 
 inline constexpr int kUnnamedKey = 0xFF;

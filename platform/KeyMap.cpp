@@ -3,8 +3,8 @@
 
 #include "platform/KeyMap.h"
 
-#include "platform/KeyCodes.h"
 #include "platform/KeyboardLayout.h"
+#include "platform/KeyCodes.h"
 #include "platform/SessionKeymap.h"
 
 #include <QGuiApplication>
@@ -17,6 +17,8 @@ namespace {
 // The keypad's digit keys arrive as navigation keys with Num Lock off.
 int keypadKey(int key)
 {
+    // A table: a key and its twins to a row.
+    // clang-format off
     switch (key) {
     case Qt::Key_0: case Qt::Key_Insert: return 0x60;
     case Qt::Key_1: case Qt::Key_End: return 0x61;
@@ -36,6 +38,7 @@ int keypadKey(int key)
     case Qt::Key_Enter: case Qt::Key_Return: return 0x0D;
     default: return -1;
     }
+    // clang-format on
 }
 
 }  // namespace
@@ -55,6 +58,8 @@ int virtualKey(int key, bool keypad)
         return 0x70 + (key - Qt::Key_F1);
     if (const int code = KeyCodes::ofQtKey(key))
         return code;
+    // A table: a key and its twins to a row.
+    // clang-format off
     switch (key) {
     // The punctuation keys of a US layout, shifted or not.
     case Qt::Key_Semicolon: case Qt::Key_Colon: return 0xBA;
@@ -81,6 +86,7 @@ int virtualKey(int key, bool keypad)
     case Qt::Key_ParenRight: return '0';
     default: return KeyCodes::kUnnamedKey;
     }
+    // clang-format on
 }
 
 namespace {
@@ -99,9 +105,8 @@ int virtualKey(const QKeyEvent& event)
 {
     // Events that carry their physical key (all the display server's own) are read with the
     // desktop's keymap; synthetic ones by their Qt key.
-    const KeyboardLayout* layout = event.nativeScanCode() && event.nativeVirtualKey()
-                                       ? SessionKeymap::current()
-                                       : nullptr;
+    const KeyboardLayout* layout =
+        event.nativeScanCode() && event.nativeVirtualKey() ? SessionKeymap::current() : nullptr;
     if (layout) {
         const KeyPath path = QGuiApplication::platformName() == QLatin1String("xcb")
                                  ? KeyPath::X11

@@ -16,15 +16,13 @@ namespace {
 int placeCode(unsigned keycode)
 {
     static constexpr std::pair<unsigned, int> places[] = {
-        {10, '1'}, {11, '2'}, {12, '3'}, {13, '4'}, {14, '5'}, {15, '6'}, {16, '7'}, {17, '8'},
-        {18, '9'}, {19, '0'}, {20, 0xBD}, {21, 0xBB},
-        {24, 'Q'}, {25, 'W'}, {26, 'E'}, {27, 'R'}, {28, 'T'}, {29, 'Y'}, {30, 'U'}, {31, 'I'},
-        {32, 'O'}, {33, 'P'}, {34, 0xDB}, {35, 0xDD},
-        {38, 'A'}, {39, 'S'}, {40, 'D'}, {41, 'F'}, {42, 'G'}, {43, 'H'}, {44, 'J'}, {45, 'K'},
-        {46, 'L'}, {47, 0xBA}, {48, 0xDE}, {49, 0xC0}, {51, 0xDC},
-        {52, 'Z'}, {53, 'X'}, {54, 'C'}, {55, 'V'}, {56, 'B'}, {57, 'N'}, {58, 'M'}, {59, 0xBC},
-        {60, 0xBE}, {61, 0xBF},
-        {94, 0xE2},
+        {10, '1'},  {11, '2'},  {12, '3'},  {13, '4'},  {14, '5'},  {15, '6'},  {16, '7'},
+        {17, '8'},  {18, '9'},  {19, '0'},  {20, 0xBD}, {21, 0xBB}, {24, 'Q'},  {25, 'W'},
+        {26, 'E'},  {27, 'R'},  {28, 'T'},  {29, 'Y'},  {30, 'U'},  {31, 'I'},  {32, 'O'},
+        {33, 'P'},  {34, 0xDB}, {35, 0xDD}, {38, 'A'},  {39, 'S'},  {40, 'D'},  {41, 'F'},
+        {42, 'G'},  {43, 'H'},  {44, 'J'},  {45, 'K'},  {46, 'L'},  {47, 0xBA}, {48, 0xDE},
+        {49, 0xC0}, {51, 0xDC}, {52, 'Z'},  {53, 'X'},  {54, 'C'},  {55, 'V'},  {56, 'B'},
+        {57, 'N'},  {58, 'M'},  {59, 0xBC}, {60, 0xBE}, {61, 0xBF}, {94, 0xE2},
     };
     for (const auto& [code, vk] : places)
         if (code == keycode)
@@ -66,8 +64,7 @@ std::unique_ptr<KeyboardLayout> KeyboardLayout::fromNames(const std::string& lay
     xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
     if (!context)
         return nullptr;
-    const xkb_rule_names names{"evdev", "pc105", layout.c_str(), variant.c_str(),
-                               options.c_str()};
+    const xkb_rule_names names{"evdev", "pc105", layout.c_str(), variant.c_str(), options.c_str()};
     xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
     xkb_context_unref(context);
     return keymap ? std::make_unique<KeyboardLayout>(keymap) : nullptr;
@@ -81,8 +78,8 @@ std::unique_ptr<KeyboardLayout> KeyboardLayout::fromText(const char* text, std::
     // A compositor's keymap may end with its terminating zero; the compiler wants none.
     while (length > 0 && text[length - 1] == '\0')
         --length;
-    xkb_keymap* keymap = xkb_keymap_new_from_buffer(context, text, length, XKB_KEYMAP_FORMAT_TEXT_V1,
-                                                    XKB_KEYMAP_COMPILE_NO_FLAGS);
+    xkb_keymap* keymap = xkb_keymap_new_from_buffer(
+        context, text, length, XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
     xkb_context_unref(context);
     return keymap ? std::make_unique<KeyboardLayout>(keymap) : nullptr;
 }
@@ -142,7 +139,8 @@ const std::vector<int>& KeyboardLayout::codesOf(int group) const
     };
     const auto symbolsAt = [&](xkb_keycode_t key, xkb_level_index_t level) {
         Symbols syms;
-        syms.count = std::max(0, xkb_keymap_key_get_syms_by_level(map, key, group, level, &syms.first));
+        syms.count =
+            std::max(0, xkb_keymap_key_get_syms_by_level(map, key, group, level, &syms.first));
         return syms;
     };
     const auto firstSymbol = [&](xkb_keycode_t key) {
@@ -195,13 +193,13 @@ const std::vector<int>& KeyboardLayout::codesOf(int group) const
             }
         if (!code) {
             switch (sym) {
-            case XKB_KEY_KP_Delete: code = 0x6E; break;     // VK_DECIMAL
+            case XKB_KEY_KP_Delete: code = 0x6E; break;  // VK_DECIMAL
             case XKB_KEY_KP_Multiply: code = 0x6A; break;
             case XKB_KEY_KP_Add: code = 0x6B; break;
             case XKB_KEY_KP_Subtract: code = 0x6D; break;
             case XKB_KEY_KP_Divide: code = 0x6F; break;
-            case XKB_KEY_KP_Enter: code = 0x0D; break;      // Enter, as on the main block
-            case XKB_KEY_KP_Begin: code = 0x65; break;      // keypad 5 without Num Lock
+            case XKB_KEY_KP_Enter: code = 0x0D; break;  // Enter, as on the main block
+            case XKB_KEY_KP_Begin: code = 0x65; break;  // keypad 5 without Num Lock
             default: break;
             }
         }

@@ -11,9 +11,9 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <unistd.h>
 #include <cerrno>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -23,7 +23,8 @@ std::string folderErrorText(int error)
     switch (error) {
     case ENOENT: return "File not found";
     case ENOTDIR: return "Path not found";
-    case EACCES: case EPERM: return "File access denied";
+    case EACCES:
+    case EPERM: return "File access denied";
     case ENAMETOOLONG: return "Invalid filename";
     default: return "I/O error " + std::to_string(error);
     }

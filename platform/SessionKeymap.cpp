@@ -5,9 +5,9 @@
 
 #include "platform/KeyboardLayout.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon-x11.h>
@@ -27,10 +27,9 @@ std::unique_ptr<KeyboardLayout> readX11Keymap()
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection)
         return nullptr;
-    if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                     XKB_X11_MIN_MINOR_XKB_VERSION,
-                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
-                                     nullptr, nullptr))
+    if (!xkb_x11_setup_xkb_extension(
+            connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
         return nullptr;
     const int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
     if (device < 0)
@@ -38,8 +37,8 @@ std::unique_ptr<KeyboardLayout> readX11Keymap()
     xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
     if (!context)
         return nullptr;
-    xkb_keymap* keymap = xkb_x11_keymap_new_from_device(context, connection, device,
-                                                       XKB_KEYMAP_COMPILE_NO_FLAGS);
+    xkb_keymap* keymap =
+        xkb_x11_keymap_new_from_device(context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
     xkb_context_unref(context);
     return keymap ? std::make_unique<KeyboardLayout>(keymap) : nullptr;
 }
@@ -123,8 +122,8 @@ private:
 
     static constexpr wl_registry_listener registryListener{global, globalRemove};
     static constexpr wl_seat_listener seatListener{capabilities, seatName};
-    static constexpr wl_keyboard_listener keyboardListener{keymap, enter, leave, key, modifiers,
-                                                           nullptr};
+    static constexpr wl_keyboard_listener keyboardListener{keymap, enter,     leave,
+                                                           key,    modifiers, nullptr};
 
     wl_display* display = nullptr;
     wl_registry* registry = nullptr;

@@ -6,9 +6,9 @@
 #include "platform/WindowPlacement.h"
 #include "platform/WindowTitleBar.h"
 
+#include <qdrawutil.h>
 #include <QPainter>
 #include <QWidget>
-#include <qdrawutil.h>
 
 namespace WindowFrame {
 
@@ -34,7 +34,8 @@ WindowTitleBar* fit(QWidget& window, QWidget& content, QSize size)
     titleBar->setTitle(window.windowTitle());
     titleBar->setGeometry(kEdge, kEdge, size.width(), WindowTitleBar::kHeight);
     content.move(kEdge, kEdge + WindowTitleBar::kHeight);
-    window.setFixedSize(size.width() + 2 * kEdge, size.height() + WindowTitleBar::kHeight + 2 * kEdge);
+    window.setFixedSize(size.width() + 2 * kEdge,
+                        size.height() + WindowTitleBar::kHeight + 2 * kEdge);
     return titleBar;
 }
 

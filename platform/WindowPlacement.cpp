@@ -5,6 +5,7 @@
 
 #include "platform/WindowTitleBar.h"
 
+#include <qdrawutil.h>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -12,7 +13,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <qdrawutil.h>
 
 #include <algorithm>
 
@@ -28,7 +28,9 @@ public:
     static constexpr int kEdge = 3;
 
     HostedFrame(QWidget* host, QDialog& dialog)
-        : QWidget(host), dialog(dialog), bar(new WindowTitleBar(WindowTitleBar::Buttons::None, this))
+        : QWidget(host),
+          dialog(dialog),
+          bar(new WindowTitleBar(WindowTitleBar::Buttons::None, this))
     {
         WindowPlacement::markAsWindow(this);
         setAutoFillBackground(true);
@@ -57,7 +59,8 @@ protected:
             if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
                 fit();
             else if (event->type() == QEvent::Show)
-                QMetaObject::invokeMethod(this, [this] { focusInside(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { focusInside(); }, Qt::QueuedConnection);
             else if (event->type() == QEvent::WindowTitleChange)
                 bar->setTitle(dialog.windowTitle());
         }
@@ -83,7 +86,8 @@ private:
                     target = button;
         }
         if (!target) {
-            for (QWidget* w = dialog.nextInFocusChain(); w && w != &dialog; w = w->nextInFocusChain())
+            for (QWidget* w = dialog.nextInFocusChain(); w && w != &dialog;
+                 w = w->nextInFocusChain())
                 if (dialog.isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
                     (w->focusPolicy() & Qt::TabFocus)) {
                     target = w;
@@ -99,7 +103,8 @@ private:
         resize(inside.width() + 2 * kEdge, inside.height() + WindowTitleBar::kHeight + 2 * kEdge);
         bar->resize(inside.width(), WindowTitleBar::kHeight);
         const QWidget* host = parentWidget();
-        move(std::max(0, (host->width() - width()) / 2), std::max(0, (host->height() - height()) / 2));
+        move(std::max(0, (host->width() - width()) / 2),
+             std::max(0, (host->height() - height()) / 2));
     }
 
     QDialog& dialog;
@@ -113,7 +118,9 @@ private:
 class HostedModality : public QObject {
 public:
     HostedModality(QWidget* host, QWidget* frame, QDialog& dialog)
-        : host(host), frame(frame), dialog(dialog)
+        : host(host),
+          frame(frame),
+          dialog(dialog)
     {
         qApp->installEventFilter(this);
     }
@@ -134,17 +141,15 @@ protected:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
-        case QEvent::ContextMenu:
-            return true;
+        case QEvent::ContextMenu: return true;
         case QEvent::FocusIn: {
             // Tab walks the whole window's chain: bring the focus back into the dialog.
             QWidget* inside = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
-            QMetaObject::invokeMethod(inside, [inside] { inside->setFocus(Qt::TabFocusReason); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                inside, [inside] { inside->setFocus(Qt::TabFocusReason); }, Qt::QueuedConnection);
             return false;
         }
-        default:
-            return false;
+        default: return false;
         }
     }
 
@@ -192,8 +197,7 @@ protected:
                 centreByFrame(window);
             }
             break;
-        default:
-            break;
+        default: break;
         }
         return false;
     }

@@ -21,28 +21,45 @@ namespace {
 void overlay(CharProps& to, const CharProps& from)
 {
     const CharProps none;
-    if (from.bold != none.bold) to.bold = from.bold;
-    if (from.italic != none.italic) to.italic = from.italic;
-    if (from.underline != none.underline) to.underline = from.underline;
-    if (from.strike != none.strike) to.strike = from.strike;
-    if (from.hidden != none.hidden) to.hidden = from.hidden;
-    if (from.caps != none.caps) to.caps = from.caps;
-    if (from.verticalAlign != none.verticalAlign) to.verticalAlign = from.verticalAlign;
-    if (from.halfPoints != none.halfPoints) to.halfPoints = from.halfPoints;
-    if (from.color != none.color) to.color = from.color;
-    if (from.background != none.background) to.background = from.background;
-    if (from.font != none.font) to.font = from.font;
+    if (from.bold != none.bold)
+        to.bold = from.bold;
+    if (from.italic != none.italic)
+        to.italic = from.italic;
+    if (from.underline != none.underline)
+        to.underline = from.underline;
+    if (from.strike != none.strike)
+        to.strike = from.strike;
+    if (from.hidden != none.hidden)
+        to.hidden = from.hidden;
+    if (from.caps != none.caps)
+        to.caps = from.caps;
+    if (from.verticalAlign != none.verticalAlign)
+        to.verticalAlign = from.verticalAlign;
+    if (from.halfPoints != none.halfPoints)
+        to.halfPoints = from.halfPoints;
+    if (from.color != none.color)
+        to.color = from.color;
+    if (from.background != none.background)
+        to.background = from.background;
+    if (from.font != none.font)
+        to.font = from.font;
 }
 
 void overlay(ParaProps& to, const ParaProps& from)
 {
     const ParaProps none;
-    if (from.align != none.align) to.align = from.align;
-    if (from.left != none.left) to.left = from.left;
-    if (from.right != none.right) to.right = from.right;
-    if (from.first != none.first) to.first = from.first;
-    if (from.before != none.before) to.before = from.before;
-    if (from.after != none.after) to.after = from.after;
+    if (from.align != none.align)
+        to.align = from.align;
+    if (from.left != none.left)
+        to.left = from.left;
+    if (from.right != none.right)
+        to.right = from.right;
+    if (from.first != none.first)
+        to.first = from.first;
+    if (from.before != none.before)
+        to.before = from.before;
+    if (from.after != none.after)
+        to.after = from.after;
     if (from.lineSpacing != none.lineSpacing) {
         to.lineSpacing = from.lineSpacing;
         to.lineMultiple = from.lineMultiple;

@@ -22,9 +22,9 @@ namespace rtf {
 namespace {
 
 // Limits that keep hostile files cheap; real documents stay far below them.
-constexpr int kMaxResolvedFonts = 64;    // fonts looked up in the font database, per document
-constexpr int kMaxColumns = 128;         // distinct cell edges in one table
-constexpr int kMaxGridCells = 50'000;    // table cells in one document; then tables go flat
+constexpr int kMaxResolvedFonts = 64;  // fonts looked up in the font database, per document
+constexpr int kMaxColumns = 128;       // distinct cell edges in one table
+constexpr int kMaxGridCells = 50'000;  // table cells in one document; then tables go flat
 // Tables in one document, nested ones included; then tables go flat. Qt's document walks its
 // list of frames for each one it inserts and removes, so a document of many tables would take
 // time by the square of their number.
@@ -116,7 +116,9 @@ Border cellBorder(const CellDef& cell, const RowProps& row, Side side, bool firs
 }  // namespace
 
 RtfFormats::RtfFormats(QTextDocument* document, const QFont& font, const QColor& color)
-    : doc(document), defaultFont(font), defaultColor(color)
+    : doc(document),
+      defaultFont(font),
+      defaultColor(color)
 {
 }
 
@@ -227,10 +229,9 @@ QTextBlockFormat RtfFormats::blockFormat(const ParaProps& p) const
     // paragraph's indent, as word processors do.
     if (p.first < 0 && left > 0)
         tabs.append(QTextOption::Tab(twipsToPixels(-p.first), QTextOption::LeftTab));
-    std::sort(tabs.begin(), tabs.end(),
-              [](const QTextOption::Tab& a, const QTextOption::Tab& b) {
-                  return a.position < b.position;
-              });
+    std::sort(tabs.begin(), tabs.end(), [](const QTextOption::Tab& a, const QTextOption::Tab& b) {
+        return a.position < b.position;
+    });
     if (!tabs.isEmpty())
         format.setTabPositions(tabs);
     return format;
@@ -278,7 +279,8 @@ QTextImageFormat RtfFormats::pictureFormat(int picture) const
 }
 
 RtfDocumentWriter::RtfDocumentWriter(QTextDocument* doc, RtfFormats& f)
-    : formats(f), place{QTextCursor(doc)}
+    : formats(f),
+      place{QTextCursor(doc)}
 {
 }
 
@@ -299,7 +301,8 @@ void RtfDocumentWriter::writeNotes(const std::vector<std::vector<Item>>& notes)
     Paragraph rule;
     rule.props.before = 240;
     rule.mark.halfPoints = 2;
-    rule.runs.push_back(Run{QString(), rule.mark, formats.addPicture(black, QSize(192, 1), budget)});
+    rule.runs.push_back(
+        Run{QString(), rule.mark, formats.addPicture(black, QSize(192, 1), budget)});
     writeParagraph(place, rule);
     for (const std::vector<Item>& note : notes)
         writeItems(place, note, formats.textWidth());
@@ -437,15 +440,15 @@ void RtfDocumentWriter::writeTable(Place& at, const Table& table, int width)
             }
             end = std::min(end, columns);
             next = end;
-            if (cell.def.merged && previous >= 0 &&
-                spans[size_t(previous)].row == r) {
+            if (cell.def.merged && previous >= 0 && spans[size_t(previous)].row == r) {
                 Slot& first = spans[size_t(previous)];
                 first.columnSpan = end - first.column;
                 first.more.push_back(&cell);
                 continue;
             }
             const int above = openDown[size_t(start)];
-            if (cell.def.mergedDown && above >= 0 && spans[size_t(above)].columnSpan == end - start &&
+            if (cell.def.mergedDown && above >= 0 &&
+                spans[size_t(above)].columnSpan == end - start &&
                 spans[size_t(above)].row + spans[size_t(above)].rowSpan == r) {
                 Slot& first = spans[size_t(above)];
                 ++first.rowSpan;
@@ -545,18 +548,16 @@ void RtfDocumentWriter::writeTable(Place& at, const Table& table, int width)
         qcell.setFormat(cellFormat);
 
         // What is inside a cell is laid out in the cell's width, less its padding.
-        const int inner = std::max(1, edges[size_t(slot.column) + size_t(slot.columnSpan)] -
-                                          edges[size_t(slot.column)] -
-                                          cellPadding(def, rowProps, Left) -
-                                          cellPadding(def, rowProps, Right));
+        const int inner = std::max(
+            1, edges[size_t(slot.column) + size_t(slot.columnSpan)] - edges[size_t(slot.column)] -
+                   cellPadding(def, rowProps, Left) - cellPadding(def, rowProps, Right));
         Place inside{qcell.firstCursorPosition(), true, false, true};
         writeItems(inside, slot.cell->items, inner);
         // A merged cell's text joins the first's; the empty paragraph every cell ends with does not.
         for (const Cell* more : slot.more) {
-            const bool blank = std::all_of(more->items.begin(), more->items.end(),
-                                           [](const Item& item) {
-                                               return !item.table && item.paragraph.empty();
-                                           });
+            const bool blank =
+                std::all_of(more->items.begin(), more->items.end(),
+                            [](const Item& item) { return !item.table && item.paragraph.empty(); });
             if (!blank)
                 writeItems(inside, more->items, inner);
         }

@@ -50,7 +50,7 @@ struct CharProps {
     int halfPoints = 0;       // 0: the caller's size
     int color = 0;            // colour table index; 0 is "auto", the caller's colour
     int background = 0;
-    int font = -1;            // font table number; -1: the caller's font
+    int font = -1;  // font table number; -1: the caller's font
     bool operator==(const CharProps&) const = default;
 };
 
@@ -63,7 +63,14 @@ struct TabStop {
 // How old-style paragraph numbering ({\*\pn ...}) counts: in numbers, letters, roman numerals
 // or English words.
 enum class NumberKind : quint8 {
-    Decimal, UpperLetter, LowerLetter, UpperRoman, LowerRoman, Ordinal, OrdinalText, CardinalText
+    Decimal,
+    UpperLetter,
+    LowerLetter,
+    UpperRoman,
+    LowerRoman,
+    Ordinal,
+    OrdinalText,
+    CardinalText
 };
 
 // A paragraph's old-style numbering, as Word 95 and AbiWord describe it. The reader counts the
@@ -97,8 +104,8 @@ struct ParaProps {
     std::array<TabStop, kMaxTabStops> tabs{};
     bool rightToLeft = false;  // \rtlpar
     bool inTable = false;      // \intbl
-    int nesting = 0;       // \itap: 1 for a table, 2 for a table in its cells, ...
-    Numbering numbering;   // {\*\pn ...}
+    int nesting = 0;           // \itap: 1 for a table, 2 for a table in its cells, ...
+    Numbering numbering;       // {\*\pn ...}
     bool operator==(const ParaProps&) const = default;
 };
 

@@ -34,12 +34,9 @@ std::unique_ptr<QTextDocument> RtfParser::run()
             if (started && stack.empty())
                 pos = in.size();
             break;
-        case '\\':
-            readControl();
-            break;
+        case '\\': readControl(); break;
         case '\r':
-        case '\n':
-            break;
+        case '\n': break;
         default:
             if (takeSkipped())
                 break;
@@ -64,8 +61,8 @@ void RtfParser::skipPreamble()
         pos = 3;
         rawUtf8 = true;
     }
-    while (pos < in.size() && (in[pos] == ' ' || in[pos] == '\t' || in[pos] == '\r' ||
-                               in[pos] == '\n'))
+    while (pos < in.size() &&
+           (in[pos] == ' ' || in[pos] == '\t' || in[pos] == '\r' || in[pos] == '\n'))
         ++pos;
 }
 
@@ -242,9 +239,7 @@ void RtfParser::readSymbol(uchar c)
     switch (c) {
     case '\\':
     case '{':
-    case '}':
-        textByte(c, false);
-        break;
+    case '}': textByte(c, false); break;
     case '~': put(0x00A0); break;
     case '-': put(0x00AD); break;
     case '_': put(0x2011); break;
@@ -296,8 +291,7 @@ void RtfParser::textByte(uchar byte, bool escaped)
     case Destination::Skip:
     case Destination::Shape:
     case Destination::Numbering:
-    case Destination::NumberingLevel:
-        return;
+    case Destination::NumberingLevel: return;
     case Destination::ColorTable:
         if (byte == ';' && !escaped)
             finishColor();
@@ -306,9 +300,7 @@ void RtfParser::textByte(uchar byte, bool escaped)
         if (byte == ';' && !escaped)
             finishStyle();
         return;
-    case Destination::Picture:
-        pictureByte(byte);
-        return;
+    case Destination::Picture: pictureByte(byte); return;
     case Destination::FontTable:
         if (byte == ';' && !escaped) {
             decodePending();
@@ -320,8 +312,7 @@ void RtfParser::textByte(uchar byte, bool escaped)
     case Destination::ShapeName:
     case Destination::NumberBefore:
     case Destination::NumberAfter:
-    case Destination::Text:
-        break;
+    case Destination::Text: break;
     }
     if (byte < 0x20 && byte != '\t' && !escaped)
         return;
@@ -386,18 +377,16 @@ void RtfParser::putText(const QString& text)
         return;
     case Destination::NumberBefore:
     case Destination::NumberAfter: {
-        QString& to = state.destination == Destination::NumberBefore ? numbering.before
-                                                                     : numbering.after;
+        QString& to =
+            state.destination == Destination::NumberBefore ? numbering.before : numbering.after;
         for (const QChar ch : text) {
             if (ch.unicode() >= 0x20 && to.size() < kMaxNumberText)
                 to += ch;
         }
         return;
     }
-    case Destination::Text:
-        break;
-    default:
-        return;
+    case Destination::Text: break;
+    default: return;
     }
     if (state.chars.hidden)
         return;

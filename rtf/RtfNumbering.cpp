@@ -19,8 +19,8 @@ QString romanNumber(int n, bool upper)
     if (n < 1 || n > 3999)
         return QString::number(n);
     static constexpr std::pair<int, const char*> kNumerals[] = {
-        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
-        {50, "l"},   {40, "xl"},  {10, "x"},  {9, "ix"},   {5, "v"},   {4, "iv"}, {1, "i"}};
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
     QString text;
     for (const auto& [value, numeral] : kNumerals) {
         for (; n >= value; n -= value)
@@ -57,18 +57,19 @@ QString numberInWords(int n, bool ordinal)
     if (n < 1 || n > 99)
         return ordinal ? ordinalNumber(n) : QString::number(n);
     static constexpr const char* kUnits[] = {
-        "", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten",
-        "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen",
-        "nineteen"};
+        "",         "one",     "two",     "three",     "four",     "five",    "six",
+        "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
+        "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
     static constexpr const char* kUnitsOrdinal[] = {
-        "", "first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth",
-        "tenth", "eleventh", "twelfth", "thirteenth", "fourteenth", "fifteenth", "sixteenth",
-        "seventeenth", "eighteenth", "nineteenth"};
-    static constexpr const char* kTens[] = {"", "", "twenty", "thirty", "forty", "fifty",
-                                            "sixty", "seventy", "eighty", "ninety"};
-    static constexpr const char* kTensOrdinal[] = {"", "", "twentieth", "thirtieth", "fortieth",
-                                                   "fiftieth", "sixtieth", "seventieth",
-                                                   "eightieth", "ninetieth"};
+        "",          "first",     "second",      "third",      "fourth",
+        "fifth",     "sixth",     "seventh",     "eighth",     "ninth",
+        "tenth",     "eleventh",  "twelfth",     "thirteenth", "fourteenth",
+        "fifteenth", "sixteenth", "seventeenth", "eighteenth", "nineteenth"};
+    static constexpr const char* kTens[] = {"",      "",      "twenty",  "thirty", "forty",
+                                            "fifty", "sixty", "seventy", "eighty", "ninety"};
+    static constexpr const char* kTensOrdinal[] = {
+        "",         "",         "twentieth",  "thirtieth", "fortieth",
+        "fiftieth", "sixtieth", "seventieth", "eightieth", "ninetieth"};
     QString text;
     if (n < 20)
         text = QLatin1String(ordinal ? kUnitsOrdinal[n] : kUnits[n]);
@@ -221,8 +222,8 @@ void RtfParser::number(Flow& flow, Paragraph& paragraph)
     // The number looks like the text it stands before, in the font the numbering names
     // unless that is the Symbol font, whose characters are Unicode by now.
     std::vector<Run>& runs = paragraph.runs;
-    CharProps look = !runs.empty() && runs.front().picture < 0 ? runs.front().props
-                                                                : paragraph.mark;
+    CharProps look =
+        !runs.empty() && runs.front().picture < 0 ? runs.front().props : paragraph.mark;
     const auto font = formats.fonts.find(n.font);
     if (font != formats.fonts.end() && !font->second.symbol)
         look.font = n.font;

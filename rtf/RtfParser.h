@@ -50,8 +50,8 @@ constexpr int kMaxCells = 64;  // in one row; Word's own limit is 63
 constexpr int kMaxStyleChain = 16;
 constexpr qint64 kMaxPicturePixels = 16 * 1024 * 1024;   // one picture, decoded
 constexpr qint64 kMaxDocumentPixels = 48 * 1024 * 1024;  // all of a document's pictures
-constexpr int kMaxPictureSide = 4096;                     // pixels on the page
-constexpr int kMaxNumberText = 32;  // the text before and after an old-style number
+constexpr int kMaxPictureSide = 4096;                    // pixels on the page
+constexpr int kMaxNumberText = 32;     // the text before and after an old-style number
 constexpr size_t kMaxNumberings = 64;  // lists an old-style numbering counts at once
 
 enum class Destination : quint8 {
@@ -76,13 +76,13 @@ struct GroupState {
     CharProps chars;
     ParaProps para;
     Destination destination = Destination::Text;
-    int unicodeSkip = 1;          // \ucN: fallback characters that follow each \uN
-    bool ignorable = false;       // after \*: the next word must be one the reader knows
-    bool nestedRowProps = false;  // in {\*\nesttableprops}: the row words describe nested rows
-    bool listText = false;        // in {\listtext} or {\pntext}
-    bool shape = false;           // in {\shp}
+    int unicodeSkip = 1;              // \ucN: fallback characters that follow each \uN
+    bool ignorable = false;           // after \*: the next word must be one the reader knows
+    bool nestedRowProps = false;      // in {\*\nesttableprops}: the row words describe nested rows
+    bool listText = false;            // in {\listtext} or {\pntext}
+    bool shape = false;               // in {\shp}
     TabKind nextTab = TabKind::Left;  // \tqr, \tqc, \tqdec before the next \tx
-    quint8 flow = 0;              // 0: the document's text; 1: the footnote being read
+    quint8 flow = 0;                  // 0: the document's text; 1: the footnote being read
 };
 
 // The row being described: \trowd starts it, each \cellx ends the description of a cell.
@@ -112,8 +112,8 @@ struct Flow {
     Paragraph paragraph;
     ParaProps textProps;  // the paragraph properties in effect where text was last added
     std::vector<OpenTable> tables;
-    int note = -1;              // the note it fills; -1 for the document
-    bool numbered = false;      // the note wrote its own number (\chftn)
+    int note = -1;          // the note it fills; -1 for the document
+    bool numbered = false;  // the note wrote its own number (\chftn)
     bool spaceAfterNumber = false;
     bool marker = false;  // a \listtext or \pntext gave the paragraph its number
     // Old-style numbering: the last number of each list, and of each outline level.
@@ -292,7 +292,7 @@ private:
 
     std::vector<Flow> flows;
     std::vector<std::vector<Item>> notes;
-    Numbering numbering;  // the {\*\pn} or {\*\pnseclvlN} being read
+    Numbering numbering;                        // the {\*\pn} or {\*\pnseclvlN} being read
     std::array<Numbering, 10> sectionLevels{};  // the outline levels' forms, by level
     size_t listTextRuns = 0;
     qsizetype listTextLength = 0;

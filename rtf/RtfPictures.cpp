@@ -91,11 +91,12 @@ QByteArray bmpFromDib(const QByteArray& dib)
 QByteArray bmpFromDdb(const PictureData& p)
 {
     const int bits = p.bitsPerPixel;
-    if (p.planes != 1 || (bits != 1 && bits != 24 && bits != 32) || p.width <= 0 ||
-        p.height <= 0 || p.width > 65535 || p.height > 65535)
+    if (p.planes != 1 || (bits != 1 && bits != 24 && bits != 32) || p.width <= 0 || p.height <= 0 ||
+        p.width > 65535 || p.height > 65535)
         return {};
     const qint64 stride = (qint64(p.width) * bits + 31) / 32 * 4;
-    const qint64 rowBytes = p.widthBytes > 0 ? p.widthBytes : (qint64(p.width) * bits + 15) / 16 * 2;
+    const qint64 rowBytes =
+        p.widthBytes > 0 ? p.widthBytes : (qint64(p.width) * bits + 15) / 16 * 2;
     if (rowBytes * 8 < qint64(p.width) * bits || p.data.size() < rowBytes * p.height)
         return {};
     QByteArray info;
@@ -183,10 +184,22 @@ QImage RtfParser::decodePicture()
     QByteArray bytes;
     const char* format = nullptr;
     switch (picture.kind) {
-    case PictureKind::Png: bytes = picture.data; format = "png"; break;
-    case PictureKind::Jpeg: bytes = picture.data; format = "jpeg"; break;
-    case PictureKind::Dib: bytes = bmpFromDib(picture.data); format = "bmp"; break;
-    case PictureKind::Ddb: bytes = bmpFromDdb(picture); format = "bmp"; break;
+    case PictureKind::Png:
+        bytes = picture.data;
+        format = "png";
+        break;
+    case PictureKind::Jpeg:
+        bytes = picture.data;
+        format = "jpeg";
+        break;
+    case PictureKind::Dib:
+        bytes = bmpFromDib(picture.data);
+        format = "bmp";
+        break;
+    case PictureKind::Ddb:
+        bytes = bmpFromDdb(picture);
+        format = "bmp";
+        break;
     case PictureKind::Metafile:
     case PictureKind::None: return {};
     }

@@ -8,7 +8,9 @@
 namespace rtf {
 
 RtfParser::RtfParser(QByteArrayView input, const QFont& font, const QColor& color)
-    : in(input), doc(std::make_unique<QTextDocument>()), formats(doc.get(), font, color),
+    : in(input),
+      doc(std::make_unique<QTextDocument>()),
+      formats(doc.get(), font, color),
       writer(doc.get(), formats)
 {
     doc->setUndoRedoEnabled(false);
@@ -25,8 +27,8 @@ namespace {
 qsizetype rtfStart(QByteArrayView bytes)
 {
     qsizetype pos = bytes.startsWith(QByteArrayView("\xEF\xBB\xBF")) ? 3 : 0;
-    while (pos < bytes.size() && (bytes[pos] == ' ' || bytes[pos] == '\t' ||
-                                  bytes[pos] == '\r' || bytes[pos] == '\n'))
+    while (pos < bytes.size() &&
+           (bytes[pos] == ' ' || bytes[pos] == '\t' || bytes[pos] == '\r' || bytes[pos] == '\n'))
         ++pos;
     return pos;
 }

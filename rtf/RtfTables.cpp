@@ -132,8 +132,7 @@ void RtfParser::finishRow(OpenTable& open, const RowDef& def)
         closeCell(open);
     // Empty cells past the ones the row defines (LibreOffice writes some after a nested
     // table) are no cells.
-    while (open.cells.size() > std::max<size_t>(def.cells.size(), 1) &&
-           blank(open.cells.back()))
+    while (open.cells.size() > std::max<size_t>(def.cells.size(), 1) && blank(open.cells.back()))
         open.cells.pop_back();
     if (open.cells.empty())
         return;
@@ -146,9 +145,8 @@ void RtfParser::finishRow(OpenTable& open, const RowDef& def)
 
 bool RtfParser::blank(const Cell& cell)
 {
-    return std::all_of(cell.items.begin(), cell.items.end(), [](const Item& item) {
-        return !item.table && item.paragraph.empty();
-    });
+    return std::all_of(cell.items.begin(), cell.items.end(),
+                       [](const Item& item) { return !item.table && item.paragraph.empty(); });
 }
 
 void RtfParser::closeTable(Flow& flow)

@@ -11,19 +11,19 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <iterator>
-#include <fcntl.h>
 #include <optional>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 // The file is read and written here rather than through QSettings, which reads a file of any
 // size whole, parses it into a map and writes the whole map back re-encoded: a file it half
@@ -75,7 +75,8 @@ QByteArrayView trimmed(QByteArrayView text, qsizetype& start)
 // One line of the file, which starts at `at` (the next at `next`): a blank, a comment, a known
 // section's header or its one key with its value. False when it is none of these, or comes
 // twice. `section` is the section the lines are in (-1 before the first).
-bool understandLine(QByteArrayView line, qsizetype at, qsizetype next, Understood& file, int& section)
+bool understandLine(QByteArrayView line, qsizetype at, qsizetype next, Understood& file,
+                    int& section)
 {
     qsizetype start = at;
     const QByteArrayView text = trimmed(line, start);
@@ -238,9 +239,9 @@ void removeUnfinishedFiles(int folder)
     }
     while (const dirent* entry = ::readdir(dir)) {
         struct stat st {};
-        if (std::strlen(entry->d_name) == size_t(kNewFilePrefix.size() + kNewFileLetters)
-            && std::strncmp(entry->d_name, kNewFilePrefix.constData(), kNewFilePrefix.size()) == 0
-            && ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        if (std::strlen(entry->d_name) == size_t(kNewFilePrefix.size() + kNewFileLetters) &&
+            std::strncmp(entry->d_name, kNewFilePrefix.constData(), kNewFilePrefix.size()) == 0 &&
+            ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
             ::unlinkat(folder, entry->d_name, 0);
     }
     ::closedir(dir);
@@ -257,8 +258,8 @@ Stored readStored(int folder, const QByteArray& name, QByteArray& bytes, struct 
     if (!S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes)
         return Stored::LeftAlone;
     // O_NONBLOCK and the second look: a FIFO put in its place meanwhile is not waited for.
-    const RegularFile::Descriptor fd(::openat(folder, name.constData(),
-                                 O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    const RegularFile::Descriptor fd(::openat(
+        folder, name.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return Stored::LeftAlone;
     bytes.resize(qsizetype(kMaxFileBytes) + 1);
@@ -299,8 +300,8 @@ bool writeAll(int fd, const char* data, qsizetype size)
 bool takeOwnership(int fd, const struct stat* replaced, const struct stat& folder)
 {
     if (!replaced) {
-        return ::geteuid() != 0 || folder.st_uid == 0
-               || ::fchown(fd, folder.st_uid, folder.st_gid) == 0;
+        return ::geteuid() != 0 || folder.st_uid == 0 ||
+               ::fchown(fd, folder.st_uid, folder.st_gid) == 0;
     }
     const bool kept = ::fchown(fd, replaced->st_uid, replaced->st_gid) == 0;
     if (!kept) {
@@ -410,11 +411,11 @@ bool store(Which which, bool on)
     if (!written.valid())
         return false;
     const bool complete =
-        takeOwnership(written.get(), found == Stored::Read ? &stored : nullptr, folderStat)
-        && writeAll(written.get(), next.constData(), next.size()) && ::fsync(written.get()) == 0
-        && written.close();
-    if (!complete
-        || ::renameat(folder.get(), newName.constData(), folder.get(), name.constData()) != 0) {
+        takeOwnership(written.get(), found == Stored::Read ? &stored : nullptr, folderStat) &&
+        writeAll(written.get(), next.constData(), next.size()) && ::fsync(written.get()) == 0 &&
+        written.close();
+    if (!complete ||
+        ::renameat(folder.get(), newName.constData(), folder.get(), name.constData()) != 0) {
         written.reset();
         ::unlinkat(folder.get(), newName.constData(), 0);
         return false;

@@ -3,11 +3,11 @@
 
 #include "storage/RegularFile.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 
 namespace RegularFile {
 
@@ -22,8 +22,8 @@ int openDescriptor(const char* path, Access access)
     }
     // Without O_NONBLOCK a FIFO put in the file's place since the look above would hold the
     // open until a writer came.
-    const int flags = (access == Access::ReadWrite ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY
-                      | O_CLOEXEC;
+    const int flags =
+        (access == Access::ReadWrite ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     const int fd = ::open(path, flags);
     if (fd < 0)
         return -1;
@@ -75,7 +75,8 @@ Contents read(const QString& path, qint64 maxBytes)
         if (got == bytes.size()) {
             if (got > maxBytes)
                 break;
-            bytes.resize(qsizetype(std::min<qint64>(maxBytes + 1, std::max<qint64>(got * 2, 4096))));
+            bytes.resize(
+                qsizetype(std::min<qint64>(maxBytes + 1, std::max<qint64>(got * 2, 4096))));
         }
         const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
         if (n < 0 && errno == EINTR)

@@ -47,7 +47,6 @@ private:
     int fd_;
 };
 
-
 // The file behind `path` (symbolic links followed) opened as a descriptor, when it is a regular
 // file; -1 otherwise, with errno set (EINVAL for what is not a regular file). What is not a
 // regular file is never opened at all: opening a device can do things of its own.

@@ -12,6 +12,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -20,12 +25,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -152,7 +152,8 @@ QByteArray newFilePrefix(const QByteArray& name)
 bool isNewFileName(const char* entry, const QByteArray& prefix)
 {
     const qsizetype length = qsizetype(std::strlen(entry));
-    return length == prefix.size() + 6 && std::strncmp(entry, prefix.constData(), prefix.size()) == 0;
+    return length == prefix.size() + 6 &&
+           std::strncmp(entry, prefix.constData(), prefix.size()) == 0;
 }
 
 // The stored file's place: the folder and the name the rename goes to. A symbolic link is
@@ -216,8 +217,8 @@ void removeUnfinishedFiles(int folder, const QByteArray& prefix)
     ::rewinddir(dir);
     while (const dirent* entry = ::readdir(dir)) {
         struct stat st {};
-        if (isNewFileName(entry->d_name, prefix)
-            && ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        if (isNewFileName(entry->d_name, prefix) &&
+            ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
             ::unlinkat(folder, entry->d_name, 0);
     }
     ::closedir(dir);
@@ -252,8 +253,8 @@ bool takeOwnership(int fd, const struct stat* replaced, const struct stat& folde
         }
         mode = kept ? replaced->st_mode & 07777 : (replaced->st_mode & 0777) | 0600;
     } else {
-        if (::geteuid() == 0 && folder.st_uid != 0
-            && ::fchown(fd, folder.st_uid, folder.st_gid) != 0)
+        if (::geteuid() == 0 && folder.st_uid != 0 &&
+            ::fchown(fd, folder.st_uid, folder.st_gid) != 0)
             return false;
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -287,8 +288,9 @@ bool SaveSettings(const Settings& s, const QString& path)
     struct stat stored {};
     bool replacing = false;
     {
-        RegularFile::Descriptor old(::openat(folder.get(), name.constData(),
-                                O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+        RegularFile::Descriptor old(
+            ::openat(folder.get(), name.constData(),
+                     O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
         if (old.valid()) {
             if (::fstat(old.get(), &stored) != 0 || !S_ISREG(stored.st_mode))
                 return false;
@@ -326,10 +328,11 @@ bool SaveSettings(const Settings& s, const QString& path)
     }
     if (!written.valid())
         return false;
-    const bool complete = takeOwnership(written.get(), replacing ? &stored : nullptr, folderStat)
-                          && writeAll(written.get(), record.constData(), record.size())
-                          && ::fsync(written.get()) == 0 && written.close();
-    if (!complete || ::renameat(folder.get(), newName.constData(), folder.get(), name.constData()) != 0) {
+    const bool complete = takeOwnership(written.get(), replacing ? &stored : nullptr, folderStat) &&
+                          writeAll(written.get(), record.constData(), record.size()) &&
+                          ::fsync(written.get()) == 0 && written.close();
+    if (!complete ||
+        ::renameat(folder.get(), newName.constData(), folder.get(), name.constData()) != 0) {
         written.reset();
         ::unlinkat(folder.get(), newName.constData(), 0);
         return false;

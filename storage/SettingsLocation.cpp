@@ -10,10 +10,10 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace {
 
@@ -74,9 +74,10 @@ bool canCreateFileIn(const QString& folder)
         return false;
     const QDir dir(folder);
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const QString name = QStringLiteral(".Glimmet-probe-%1-%2")
-                                 .arg(::getpid())
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QString name =
+            QStringLiteral(".Glimmet-probe-%1-%2")
+                .arg(::getpid())
+                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         const QByteArray probe = QFile::encodeName(dir.absoluteFilePath(name));
         const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {

@@ -13,8 +13,7 @@
 // beside the executable, as it always has. A game installed into a folder the player cannot
 // write keeps it in the player's data folder instead, in the same format and under the same
 // rules. The choice is made once, at start-up, and holds for the whole run.
-class SettingsLocation
-{
+class SettingsLocation {
 public:
     // Beside the program when a file can really be made in programFolder, else in userFolder;
     // a file already in userFolder does not change the choice.

@@ -3,8 +3,8 @@
 
 #include "ui/InputStr.h"
 
-#include "ui/Label3D.h"
 #include "platform/WindowPlacement.h"
+#include "ui/Label3D.h"
 #include "ui_InputStr.h"
 
 #include <QKeyEvent>
@@ -33,12 +33,9 @@ QChar typedCharacter(const QKeyEvent& event)
 {
     switch (event.key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return QChar(13);
-    case Qt::Key_Escape:
-        return QChar(27);
-    default:
-        return event.text().isEmpty() ? QChar() : event.text().at(0);
+    case Qt::Key_Enter: return QChar(13);
+    case Qt::Key_Escape: return QChar(27);
+    default: return event.text().isEmpty() ? QChar() : event.text().at(0);
     }
 }
 

@@ -14,8 +14,8 @@ QString firstCharacters(const QString& text, int n)
 {
     qsizetype end = 0;
     for (int count = 0; count < n && end < text.size(); ++count)
-        end += (text.at(end).isHighSurrogate() && end + 1 < text.size()
-                && text.at(end + 1).isLowSurrogate())
+        end += (text.at(end).isHighSurrogate() && end + 1 < text.size() &&
+                text.at(end + 1).isLowSurrogate())
                    ? 2
                    : 1;
     return text.left(end);
@@ -26,7 +26,8 @@ QString firstCharacters(const QString& text, int n)
 TLabel3D::TLabel3D(QWidget* parent) : TLabel3D(QString(), parent) {}
 
 TLabel3D::TLabel3D(const QString& text, QWidget* parent)
-    : QLabel(text, parent), shadowColor(defaultShadowColor())
+    : QLabel(text, parent),
+      shadowColor(defaultShadowColor())
 {
     // One pixel more each way than a plain label, for the shadow; a size from a form replaces it.
     setGeometry(x(), y(), width() + 1, height() + 1);
@@ -80,8 +81,8 @@ void TLabel3D::paintEvent(QPaintEvent*)
     if (!transparent)
         painter.fillRect(rect(), palette().color(QPalette::Window));
 
-    int flags = Qt::TextWordWrap | Qt::TextExpandTabs | Qt::AlignTop
-                | (alignment() & Qt::AlignHorizontal_Mask);
+    int flags = Qt::TextWordWrap | Qt::TextExpandTabs | Qt::AlignTop |
+                (alignment() & Qt::AlignHorizontal_Mask);
     if (showAccelChar)
         flags |= Qt::TextShowMnemonic;
     const QString shown = firstCharacters(text(), MaxTextLength);

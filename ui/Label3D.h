@@ -70,4 +70,3 @@ private:
     bool transparent = false;
     bool showAccelChar = true;
 };
-

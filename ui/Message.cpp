@@ -6,6 +6,7 @@
 #include "platform/WindowPlacement.h"
 #include "ui_Message.h"
 
+#include <qdrawutil.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
@@ -16,7 +17,6 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
-#include <qdrawutil.h>
 
 #include <algorithm>
 #include <utility>
@@ -64,7 +64,8 @@ qint64 millisecondsLeft(const QDeadlineTimer& deadline)
 }  // namespace
 
 TMessageForm::TMessageForm(QWidget* host)
-    : QWidget(host, host ? Qt::Widget : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    : QWidget(host,
+              host ? Qt::Widget : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       ui(std::make_unique<Ui::TMessageForm>())
 {
     ui->setupUi(this);
@@ -73,7 +74,7 @@ TMessageForm::TMessageForm(QWidget* host)
         hide();
     }
     setFixedSize(351, 83);
-    setBackground(this, QColor(192, 192, 192));       // clSilver
+    setBackground(this, QColor(192, 192, 192));        // clSilver
     setBackground(ui->Panel1, QColor(255, 255, 225));  // clInfoBk
     for (TLabel3D* label : {ui->Label1, ui->Label2}) {
         label->setFont(GameFont(kLinePixels, true));
@@ -153,7 +154,8 @@ void TMessageForm::showEvent(QShowEvent* event)
     // it, or on the main window it is shown in.
     if (!event->spontaneous()) {
         if (hosted())
-            move((parentWidget()->width() - width()) / 2, (parentWidget()->height() - height()) / 2);
+            move((parentWidget()->width() - width()) / 2,
+                 (parentWidget()->height() - height()) / 2);
         else if (const QScreen* where = screen())
             move(where->availableGeometry().center() - frameGeometry().center() + pos());
     }

@@ -3,12 +3,12 @@
 
 #include "ui/Pravidla.h"
 
-#include "ui/GameLanguage.h"
 #include "core/GlimmetError.h"
-#include "storage/RegularFile.h"
-#include "rtf/RtfReader.h"
-#include "ui_Pravidla.h"
 #include "platform/WindowPlacement.h"
+#include "rtf/RtfReader.h"
+#include "storage/RegularFile.h"
+#include "ui/GameLanguage.h"
+#include "ui_Pravidla.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -62,7 +62,8 @@ TRulesForm::TRulesForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     palette.setColor(QPalette::Text, kTextColor);
     ui->RichEdit1->setPalette(palette);
     // Read-only, but with a caret the arrows move: a screen reader reads the rules line by line.
-    ui->RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    ui->RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                           Qt::TextSelectableByKeyboard);
 
     ui->BitBtn1->setFont(rulesFont(12));
     ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
@@ -107,8 +108,7 @@ bool TRulesForm::event(QEvent* event)
         if (isVisible())
             fitOuterSize();
         break;
-    default:
-        break;
+    default: break;
     }
     return handled;
 }

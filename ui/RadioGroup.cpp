@@ -3,11 +3,11 @@
 
 #include "ui/RadioGroup.h"
 
+#include <qdrawutil.h>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
-#include <qdrawutil.h>
 
 TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) {}
 
@@ -23,15 +23,17 @@ void TRadioGroup::paintEvent(QPaintEvent*)
     if (caption.isEmpty())
         return;
     constexpr int kCaptionLeft = 8;
-    const QRect text = style()->itemTextRect(metrics, QRect(kCaptionLeft, 0, width(), metrics.height()),
-                                             Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
-                                             isEnabled(), caption);
+    const QRect text = style()->itemTextRect(
+        metrics, QRect(kCaptionLeft, 0, width(), metrics.height()),
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, isEnabled(), caption);
     painter.fillRect(text, palette().color(backgroundRole()));
     style()->drawItemText(&painter, text, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
                           palette(), isEnabled(), caption, foregroundRole());
 }
 
-TUncaptionedGroup::TUncaptionedGroup(QWidget* parent) : QGroupBox(parent), untitled(new QGroupBox(this))
+TUncaptionedGroup::TUncaptionedGroup(QWidget* parent)
+    : QGroupBox(parent),
+      untitled(new QGroupBox(this))
 {
     untitled->hide();
 }

@@ -65,7 +65,6 @@ QTextBlockFormat blockFormatOf(const QTextDocument& doc, const QString& word)
     return found.isNull() ? QTextBlockFormat() : found.blockFormat();
 }
 
-
 // The text of a frame's contents: blocks joined by '+', a table as [cells|of a row/next row],
 // a cell spanning columns marked *N and one spanning rows ^N. The empty blocks Qt keeps before a
 // table, and after one that ends its frame, are left out.
@@ -161,9 +160,9 @@ QList<Picture> picturesOf(const QTextDocument& doc)
         for (auto it = block.begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().isImageFormat()) {
                 const QTextImageFormat format = it.fragment().charFormat().toImageFormat();
-                pictures << Picture{format, doc.resource(QTextDocument::ImageResource,
-                                                         QUrl(format.name()))
-                                                .value<QImage>()};
+                pictures << Picture{format,
+                                    doc.resource(QTextDocument::ImageResource, QUrl(format.name()))
+                                        .value<QImage>()};
             }
     return pictures;
 }
@@ -240,11 +239,11 @@ void TestRtfReader::text_data()
         << QByteArray(R"({\rtf1 \'e8\'f8\'9e\'8a\'d9})") << u"čřžŠŮ"_s;
     QTest::newRow("windows-1252") << QByteArray(R"({\rtf1\ansi\ansicpg1252 \'e8\'9e\'f8})")
                                   << u"èžø"_s;
-    QTest::newRow("raw 8-bit text in the code page")
-        << QByteArray("{\\rtf1 \xe8\xf8}") << u"čř"_s;
+    QTest::newRow("raw 8-bit text in the code page") << QByteArray("{\\rtf1 \xe8\xf8}") << u"čř"_s;
     QTest::newRow("font charsets switch the code page")
-        << QByteArray(R"({\rtf1\ansicpg1252\deff0{\fonttbl{\f0\fcharset0 Times;}{\f1\fcharset238 Arial CE;}})"
-                      R"(\'e8{\f1\'e8\'9e}\'e8\f1\'f8})")
+        << QByteArray(
+               R"({\rtf1\ansicpg1252\deff0{\fonttbl{\f0\fcharset0 Times;}{\f1\fcharset238 Arial CE;}})"
+               R"(\'e8{\f1\'e8\'9e}\'e8\f1\'f8})")
         << u"èčžèř"_s;
     QTest::newRow("fonts without inner groups")
         << QByteArray(R"({\rtf1\ansicpg1252{\fonttbl\f0\fcharset0 Times;\f1\fcharset238 Arial;})"
@@ -269,8 +268,8 @@ void TestRtfReader::text_data()
         << QByteArray(R"({\rtf1{\uc3\u269 a}bc})") << u"čbc"_s;
     QTest::newRow("negative values above 32767")
         << QByteArray(R"({\rtf1 \u-1279?\u-255?})") << u"\uFB01\uFF01"_s;
-    QTest::newRow("surrogate pair") << QByteArray(R"({\rtf1 \u-10179?\u-8704?})")
-                                    << u"\U0001F600"_s;
+    QTest::newRow("surrogate pair")
+        << QByteArray(R"({\rtf1 \u-10179?\u-8704?})") << u"\U0001F600"_s;
     QTest::newRow("lone surrogate") << QByteArray(R"({\rtf1 \u-10179?x})") << u"\uFFFDx"_s;
 
     QTest::newRow("control symbols")
@@ -290,19 +289,16 @@ void TestRtfReader::text_data()
         << QByteArray(R"({\rtf1 see {\field{\*\fldinst HYPERLINK "http://x"}{\fldrslt here}} now})")
         << u"see here now"_s;
     QTest::newRow("old-style list numbers show")
-        << QByteArray(R"({\rtf1{\*\pn\pnlvlblt{\pntxtb X}}{\pntext 1.\tab}item})")
-        << u"1.\titem"_s;
+        << QByteArray(R"({\rtf1{\*\pn\pnlvlblt{\pntxtb X}}{\pntext 1.\tab}item})") << u"1.\titem"_s;
     QTest::newRow("hidden text") << QByteArray(R"({\rtf1 a{\v hidden\par}b})") << u"ab"_s;
     QTest::newRow("tables are not text")
-        << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}}{\colortbl;\red1\green2\blue3;}x})")
-        << u"x"_s;
+        << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}}{\colortbl;\red1\green2\blue3;}x})") << u"x"_s;
 
     QTest::newRow("paragraphs, lines and tabs")
         << QByteArray(R"({\rtf1 a\par b\line c\tab d\par})") << u"a|b/c\td"_s;
     QTest::newRow("an empty paragraph") << QByteArray(R"({\rtf1 a\par\par b})") << u"a||b"_s;
     QTest::newRow("a leading paragraph mark") << QByteArray(R"({\rtf1\par a})") << u"|a"_s;
-    QTest::newRow("backslash newline is a paragraph")
-        << QByteArray("{\\rtf1 a\\\nb}") << u"a|b"_s;
+    QTest::newRow("backslash newline is a paragraph") << QByteArray("{\\rtf1 a\\\nb}") << u"a|b"_s;
     QTest::newRow("text after the document") << QByteArray(R"({\rtf1 a}b)") << u"a"_s;
 }
 
@@ -338,20 +334,20 @@ void TestRtfReader::characterFormat_data()
         << QByteArray(R"({\rtf1)" + colors + R"({\b0\i\ul\strike\fs40\cf2 inner}outer})")
         << u"outer"_s << true << false << false << false << 16 << kDefaultColor << liberation;
     QTest::newRow("twelve points are sixteen pixels")
-        << QByteArray(R"({\rtf1\fs24 word})") << u"word"_s << true << false << false << false
-        << 16 << kDefaultColor << liberation;
-    QTest::newRow("cf1") << QByteArray(R"({\rtf1)" + colors + R"(\cf1 word})") << u"word"_s
-                         << true << false << false << false << 16 << QColor(255, 0, 0)
-                         << liberation;
+        << QByteArray(R"({\rtf1\fs24 word})") << u"word"_s << true << false << false << false << 16
+        << kDefaultColor << liberation;
+    QTest::newRow("cf1") << QByteArray(R"({\rtf1)" + colors + R"(\cf1 word})") << u"word"_s << true
+                         << false << false << false << 16 << QColor(255, 0, 0) << liberation;
     QTest::newRow("cf0 is the caller's colour")
-        << QByteArray(R"({\rtf1)" + colors + R"(\cf2 a\cf0 word})") << u"word"_s << true
-        << false << false << false << 16 << kDefaultColor << liberation;
-    QTest::newRow("a colour beyond the table")
-        << QByteArray(R"({\rtf1)" + colors + R"(\cf7 word})") << u"word"_s << true << false
+        << QByteArray(R"({\rtf1)" + colors + R"(\cf2 a\cf0 word})") << u"word"_s << true << false
         << false << false << 16 << kDefaultColor << liberation;
-    QTest::newRow("plain resets")
-        << QByteArray(R"({\rtf1)" + colors + R"(\b0\i\ul\fs48\cf1 a\plain word})") << u"word"_s
-        << true << false << false << false << 16 << kDefaultColor << liberation;
+    QTest::newRow("a colour beyond the table")
+        << QByteArray(R"({\rtf1)" + colors + R"(\cf7 word})") << u"word"_s << true << false << false
+        << false << 16 << kDefaultColor << liberation;
+    QTest::newRow("plain resets") << QByteArray(R"({\rtf1)" + colors +
+                                                R"(\b0\i\ul\fs48\cf1 a\plain word})")
+                                  << u"word"_s << true << false << false << false << 16
+                                  << kDefaultColor << liberation;
     QTest::newRow("ulnone and toggles with 0")
         << QByteArray(R"({\rtf1\ul\i\strike a\ulnone\i0\strike0 word})") << u"word"_s << true
         << false << false << false << 16 << kDefaultColor << liberation;
@@ -359,8 +355,8 @@ void TestRtfReader::characterFormat_data()
         << QByteArray(R"({\rtf1{\fonttbl{\f0 Times New Roman;}{\f1\fswiss Arial CE;}}\f1 word})")
         << u"word"_s << true << false << false << false << 16 << kDefaultColor << liberation;
     QTest::newRow("the default font number alone keeps the caller's font")
-        << QByteArray(R"({\rtf1\deff0{\fonttbl{\f0 Times New Roman;}}word})") << u"word"_s
-        << true << false << false << false << 16 << kDefaultColor << liberation;
+        << QByteArray(R"({\rtf1\deff0{\fonttbl{\f0 Times New Roman;}}word})") << u"word"_s << true
+        << false << false << false << 16 << kDefaultColor << liberation;
 }
 
 void TestRtfReader::characterFormat()
@@ -388,16 +384,16 @@ void TestRtfReader::paragraphFormat_data()
     QTest::addColumn<QList<qreal>>("margins");  // left, right, first line, before, after
 
     const QList<qreal> none = {0, 0, 0, 0, 0};
-    QTest::newRow("left by default") << QByteArray(R"({\rtf1 word\par})") << int(Qt::AlignLeft)
-                                     << none;
+    QTest::newRow("left by default")
+        << QByteArray(R"({\rtf1 word\par})") << int(Qt::AlignLeft) << none;
     QTest::newRow("qc") << QByteArray(R"({\rtf1\qc word\par})") << int(Qt::AlignHCenter) << none;
     QTest::newRow("qr") << QByteArray(R"({\rtf1\qr word\par})") << int(Qt::AlignRight) << none;
     QTest::newRow("qj") << QByteArray(R"({\rtf1\qj word})") << int(Qt::AlignJustify) << none;
     QTest::newRow("indents and spacing in twips")
-        << QByteArray(R"({\rtf1\li720\ri360\fi-360\sb120\sa240 word\par})")
-        << int(Qt::AlignLeft) << QList<qreal>{48, 24, -24, 8, 16};
-    QTest::newRow("pard resets")
-        << QByteArray(R"({\rtf1\qc\li720 a\par\pard word\par})") << int(Qt::AlignLeft) << none;
+        << QByteArray(R"({\rtf1\li720\ri360\fi-360\sb120\sa240 word\par})") << int(Qt::AlignLeft)
+        << QList<qreal>{48, 24, -24, 8, 16};
+    QTest::newRow("pard resets") << QByteArray(R"({\rtf1\qc\li720 a\par\pard word\par})")
+                                 << int(Qt::AlignLeft) << none;
     QTest::newRow("the properties at the paragraph mark count")
         << QByteArray(R"({\rtf1 word\qc\par})") << int(Qt::AlignHCenter) << none;
     QTest::newRow("paragraph properties are scoped by groups")
@@ -427,8 +423,7 @@ void TestRtfReader::hostileInput_data()
 
     const int deep = 200000;
     QTest::newRow("groups nested too deeply are dropped")
-        << QByteArray(R"({\rtf1 a)") + QByteArray(deep, '{') + "b\\}" + QByteArray(deep, '}')
-               + "c}"
+        << QByteArray(R"({\rtf1 a)") + QByteArray(deep, '{') + "b\\}" + QByteArray(deep, '}') + "c}"
         << u"ac"_s;
     QTest::newRow("moderate nesting is kept")
         << QByteArray(R"({\rtf1 a)") + QByteArray(100, '{') + "b" + QByteArray(100, '}') + "c}"
@@ -438,9 +433,10 @@ void TestRtfReader::hostileInput_data()
     QTest::newRow("bad hex escape") << QByteArray("{\\rtf1 a\\'zzb}") << u"azzb"_s;
     QTest::newRow("backslash at the end") << QByteArray("{\\rtf1 a\\") << u"a"_s;
     QTest::newRow("unicode without a number") << QByteArray("{\\rtf1 a\\u-") << u"a"_s;
-    QTest::newRow("huge parameters")
-        << QByteArray("{\\rtf1\\fs99999999999999999999\\li-99999999999999\\uc99999999999 a\\u99999999999 b}")
-        << u"a"_s;
+    QTest::newRow("huge parameters") << QByteArray(
+                                            "{\\rtf1\\fs99999999999999999999\\li-"
+                                            "99999999999999\\uc99999999999 a\\u99999999999 b}")
+                                     << u"a"_s;
     QTest::newRow("binary data longer than the file")
         << QByteArray("{\\rtf1 a\\bin999999999 }}}") << u"a"_s;
     QTest::newRow("negative binary length") << QByteArray("{\\rtf1 a\\bin-5 b}") << u"ab"_s;
@@ -509,51 +505,146 @@ void TestRtfReader::codePagesInFiles_data()
     QTest::addColumn<QString>("text");
 
     // The bytes of each row are what Python's own codecs make of the text.
-    QTest::newRow("ansicpg1250") << QByteArray("{\\rtf1\\ansi\\ansicpg1250 \\'50\\'f8\\'ed\\'6c\\'69\\'9a}") << u"P\u0159\u00EDli\u0161"_s;
-    QTest::newRow("ansicpg1251") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}") << u"\u041F\u0440\u0438\u0432\u0435\u0442"_s;
-    QTest::newRow("ansicpg1252") << QByteArray("{\\rtf1\\ansi\\ansicpg1252 \\'43\\'72\\'e8\\'6d\\'65}") << u"Cr\u00E8me"_s;
-    QTest::newRow("ansicpg1253") << QByteArray("{\\rtf1\\ansi\\ansicpg1253 \\'c3\\'e5\\'e9\\'dc}") << u"\u0393\u03B5\u03B9\u03AC"_s;
-    QTest::newRow("ansicpg1254") << QByteArray("{\\rtf1\\ansi\\ansicpg1254 \\'41\\'f0\\'fd\\'fe}") << u"A\u011F\u0131\u015F"_s;
-    QTest::newRow("ansicpg1255") << QByteArray("{\\rtf1\\ansi\\ansicpg1255 \\'f9\\'ec\\'e5\\'ed}") << u"\u05E9\u05DC\u05D5\u05DD"_s;
-    QTest::newRow("ansicpg1256") << QByteArray("{\\rtf1\\ansi\\ansicpg1256 \\'e3\\'d1\\'cd\\'c8\\'c7}") << u"\u0645\u0631\u062D\u0628\u0627"_s;
-    QTest::newRow("ansicpg1257") << QByteArray("{\\rtf1\\ansi\\ansicpg1257 \\'c0\\'e8\\'e6\\'f8}") << u"\u0104\u010D\u0119\u0173"_s;
-    QTest::newRow("ansicpg1258") << QByteArray("{\\rtf1\\ansi\\ansicpg1258 \\'d0\\'f5\\'6e}") << u"\u0110\u01A1n"_s;
-    QTest::newRow("ansicpg874") << QByteArray("{\\rtf1\\ansi\\ansicpg874 \\'ca\\'c7\\'d1\\'ca\\'b4\\'d5}") << u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35"_s;
-    QTest::newRow("ansicpg932") << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'82\\'b1\\'82\\'f1\\'82\\'c9\\'82\\'bf\\'82\\'cd}") << u"\u3053\u3093\u306B\u3061\u306F"_s;
-    QTest::newRow("ansicpg936") << QByteArray("{\\rtf1\\ansi\\ansicpg936 \\'c4\\'e3\\'ba\\'c3}") << u"\u4F60\u597D"_s;
-    QTest::newRow("ansicpg949") << QByteArray("{\\rtf1\\ansi\\ansicpg949 \\'be\\'c8\\'b3\\'e7}") << u"\uC548\uB155"_s;
-    QTest::newRow("ansicpg950") << QByteArray("{\\rtf1\\ansi\\ansicpg950 \\'b1\\'7a\\'a6\\'6e}") << u"\u60A8\u597D"_s;
-    QTest::newRow("ansicpg437") << QByteArray("{\\rtf1\\ansi\\ansicpg437 \\'80\\'81\\'c9\\'cd}") << u"\u00C7\u00FC\u2554\u2550"_s;
-    QTest::newRow("ansicpg850") << QByteArray("{\\rtf1\\ansi\\ansicpg850 \\'a5\\'61\\'6e\\'64\\'a3}") << u"\u00D1and\u00FA"_s;
-    QTest::newRow("ansicpg866") << QByteArray("{\\rtf1\\ansi\\ansicpg866 \\'91\\'ea\\'a5\\'e8\\'ec}") << u"\u0421\u044A\u0435\u0448\u044C"_s;
-    QTest::newRow("ansicpg10000") << QByteArray("{\\rtf1\\ansi\\ansicpg10000 \\'43\\'72\\'8f\\'6d\\'65}") << u"Cr\u00E8me"_s;
-    QTest::newRow("ansicpg10029") << QByteArray("{\\rtf1\\ansi\\ansicpg10029 \\'50\\'de\\'92\\'6c\\'69\\'e4}") << u"P\u0159\u00EDli\u0161"_s;
-    QTest::newRow("ansicpg10007") << QByteArray("{\\rtf1\\ansi\\ansicpg10007 \\'8f\\'f0\\'e8\\'e2\\'e5\\'f2}") << u"\u041F\u0440\u0438\u0432\u0435\u0442"_s;
-    QTest::newRow("ansicpg10006") << QByteArray("{\\rtf1\\ansi\\ansicpg10006 \\'a1\\'e5\\'e9\\'c0}") << u"\u0393\u03B5\u03B9\u03AC"_s;
-    QTest::newRow("ansicpg10081") << QByteArray("{\\rtf1\\ansi\\ansicpg10081 \\'41\\'db\\'dd\\'df}") << u"A\u011F\u0131\u015F"_s;
-    QTest::newRow("fcharset238") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset238 Other;}}\\'e9{\\f1 \\'50\\'f8\\'ed\\'6c\\'69\\'9a}\\'e9}") << u"\u00E9P\u0159\u00EDli\u0161\u00E9"_s;
-    QTest::newRow("fcharset204") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset204 Other;}}\\'e9{\\f1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}\\'e9}") << u"\u00E9\u041F\u0440\u0438\u0432\u0435\u0442\u00E9"_s;
-    QTest::newRow("fcharset161") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset161 Other;}}\\'e9{\\f1 \\'c3\\'e5\\'e9\\'dc}\\'e9}") << u"\u00E9\u0393\u03B5\u03B9\u03AC\u00E9"_s;
-    QTest::newRow("fcharset162") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset162 Other;}}\\'e9{\\f1 \\'41\\'f0\\'fd\\'fe}\\'e9}") << u"\u00E9A\u011F\u0131\u015F\u00E9"_s;
-    QTest::newRow("fcharset177") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset177 Other;}}\\'e9{\\f1 \\'f9\\'ec\\'e5\\'ed}\\'e9}") << u"\u00E9\u05E9\u05DC\u05D5\u05DD\u00E9"_s;
-    QTest::newRow("fcharset178") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset178 Other;}}\\'e9{\\f1 \\'e3\\'d1\\'cd\\'c8\\'c7}\\'e9}") << u"\u00E9\u0645\u0631\u062D\u0628\u0627\u00E9"_s;
-    QTest::newRow("fcharset186") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset186 Other;}}\\'e9{\\f1 \\'c0\\'e8\\'e6\\'f8}\\'e9}") << u"\u00E9\u0104\u010D\u0119\u0173\u00E9"_s;
-    QTest::newRow("fcharset163") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset163 Other;}}\\'e9{\\f1 \\'d0\\'f5\\'6e}\\'e9}") << u"\u00E9\u0110\u01A1n\u00E9"_s;
-    QTest::newRow("fcharset222") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset222 Other;}}\\'e9{\\f1 \\'ca\\'c7\\'d1\\'ca\\'b4\\'d5}\\'e9}") << u"\u00E9\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\u00E9"_s;
-    QTest::newRow("fcharset128") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset128 Other;}}\\'e9{\\f1 \\'82\\'b1\\'82\\'f1\\'82\\'c9\\'82\\'bf\\'82\\'cd}\\'e9}") << u"\u00E9\u3053\u3093\u306B\u3061\u306F\u00E9"_s;
-    QTest::newRow("fcharset134") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset134 Other;}}\\'e9{\\f1 \\'c4\\'e3\\'ba\\'c3}\\'e9}") << u"\u00E9\u4F60\u597D\u00E9"_s;
-    QTest::newRow("fcharset129") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset129 Other;}}\\'e9{\\f1 \\'be\\'c8\\'b3\\'e7}\\'e9}") << u"\u00E9\uC548\uB155\u00E9"_s;
-    QTest::newRow("fcharset136") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset136 Other;}}\\'e9{\\f1 \\'b1\\'7a\\'a6\\'6e}\\'e9}") << u"\u00E9\u60A8\u597D\u00E9"_s;
-    QTest::newRow("fcharset254") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset254 Other;}}\\'e9{\\f1 \\'80\\'81\\'c9\\'cd}\\'e9}") << u"\u00E9\u00C7\u00FC\u2554\u2550\u00E9"_s;
-    QTest::newRow("fcharset77") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset77 Other;}}\\'e9{\\f1 \\'43\\'72\\'8f\\'6d\\'65}\\'e9}") << u"\u00E9Cr\u00E8me\u00E9"_s;
+    QTest::newRow("ansicpg1250")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1250 \\'50\\'f8\\'ed\\'6c\\'69\\'9a}")
+        << u"P\u0159\u00EDli\u0161"_s;
+    QTest::newRow("ansicpg1251")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}")
+        << u"\u041F\u0440\u0438\u0432\u0435\u0442"_s;
+    QTest::newRow("ansicpg1252") << QByteArray(
+                                        "{\\rtf1\\ansi\\ansicpg1252 \\'43\\'72\\'e8\\'6d\\'65}")
+                                 << u"Cr\u00E8me"_s;
+    QTest::newRow("ansicpg1253") << QByteArray("{\\rtf1\\ansi\\ansicpg1253 \\'c3\\'e5\\'e9\\'dc}")
+                                 << u"\u0393\u03B5\u03B9\u03AC"_s;
+    QTest::newRow("ansicpg1254") << QByteArray("{\\rtf1\\ansi\\ansicpg1254 \\'41\\'f0\\'fd\\'fe}")
+                                 << u"A\u011F\u0131\u015F"_s;
+    QTest::newRow("ansicpg1255") << QByteArray("{\\rtf1\\ansi\\ansicpg1255 \\'f9\\'ec\\'e5\\'ed}")
+                                 << u"\u05E9\u05DC\u05D5\u05DD"_s;
+    QTest::newRow("ansicpg1256") << QByteArray(
+                                        "{\\rtf1\\ansi\\ansicpg1256 \\'e3\\'d1\\'cd\\'c8\\'c7}")
+                                 << u"\u0645\u0631\u062D\u0628\u0627"_s;
+    QTest::newRow("ansicpg1257") << QByteArray("{\\rtf1\\ansi\\ansicpg1257 \\'c0\\'e8\\'e6\\'f8}")
+                                 << u"\u0104\u010D\u0119\u0173"_s;
+    QTest::newRow("ansicpg1258") << QByteArray("{\\rtf1\\ansi\\ansicpg1258 \\'d0\\'f5\\'6e}")
+                                 << u"\u0110\u01A1n"_s;
+    QTest::newRow("ansicpg874") << QByteArray(
+                                       "{\\rtf1\\ansi\\ansicpg874 \\'ca\\'c7\\'d1\\'ca\\'b4\\'d5}")
+                                << u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35"_s;
+    QTest::newRow("ansicpg932")
+        << QByteArray(
+               "{\\rtf1\\ansi\\ansicpg932 \\'82\\'b1\\'82\\'f1\\'82\\'c9\\'82\\'bf\\'82\\'cd}")
+        << u"\u3053\u3093\u306B\u3061\u306F"_s;
+    QTest::newRow("ansicpg936") << QByteArray("{\\rtf1\\ansi\\ansicpg936 \\'c4\\'e3\\'ba\\'c3}")
+                                << u"\u4F60\u597D"_s;
+    QTest::newRow("ansicpg949") << QByteArray("{\\rtf1\\ansi\\ansicpg949 \\'be\\'c8\\'b3\\'e7}")
+                                << u"\uC548\uB155"_s;
+    QTest::newRow("ansicpg950") << QByteArray("{\\rtf1\\ansi\\ansicpg950 \\'b1\\'7a\\'a6\\'6e}")
+                                << u"\u60A8\u597D"_s;
+    QTest::newRow("ansicpg437") << QByteArray("{\\rtf1\\ansi\\ansicpg437 \\'80\\'81\\'c9\\'cd}")
+                                << u"\u00C7\u00FC\u2554\u2550"_s;
+    QTest::newRow("ansicpg850") << QByteArray(
+                                       "{\\rtf1\\ansi\\ansicpg850 \\'a5\\'61\\'6e\\'64\\'a3}")
+                                << u"\u00D1and\u00FA"_s;
+    QTest::newRow("ansicpg866") << QByteArray(
+                                       "{\\rtf1\\ansi\\ansicpg866 \\'91\\'ea\\'a5\\'e8\\'ec}")
+                                << u"\u0421\u044A\u0435\u0448\u044C"_s;
+    QTest::newRow("ansicpg10000") << QByteArray(
+                                         "{\\rtf1\\ansi\\ansicpg10000 \\'43\\'72\\'8f\\'6d\\'65}")
+                                  << u"Cr\u00E8me"_s;
+    QTest::newRow("ansicpg10029")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg10029 \\'50\\'de\\'92\\'6c\\'69\\'e4}")
+        << u"P\u0159\u00EDli\u0161"_s;
+    QTest::newRow("ansicpg10007")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg10007 \\'8f\\'f0\\'e8\\'e2\\'e5\\'f2}")
+        << u"\u041F\u0440\u0438\u0432\u0435\u0442"_s;
+    QTest::newRow("ansicpg10006") << QByteArray("{\\rtf1\\ansi\\ansicpg10006 \\'a1\\'e5\\'e9\\'c0}")
+                                  << u"\u0393\u03B5\u03B9\u03AC"_s;
+    QTest::newRow("ansicpg10081") << QByteArray("{\\rtf1\\ansi\\ansicpg10081 \\'41\\'db\\'dd\\'df}")
+                                  << u"A\u011F\u0131\u015F"_s;
+    QTest::newRow("fcharset238")
+        << QByteArray(
+               "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset238 "
+               "Other;}}\\'e9{\\f1 \\'50\\'f8\\'ed\\'6c\\'69\\'9a}\\'e9}")
+        << u"\u00E9P\u0159\u00EDli\u0161\u00E9"_s;
+    QTest::newRow("fcharset204")
+        << QByteArray(
+               "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset204 "
+               "Other;}}\\'e9{\\f1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}\\'e9}")
+        << u"\u00E9\u041F\u0440\u0438\u0432\u0435\u0442\u00E9"_s;
+    QTest::newRow("fcharset161")
+        << QByteArray(
+               "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset161 "
+               "Other;}}\\'e9{\\f1 \\'c3\\'e5\\'e9\\'dc}\\'e9}")
+        << u"\u00E9\u0393\u03B5\u03B9\u03AC\u00E9"_s;
+    QTest::newRow("fcharset162")
+        << QByteArray(
+               "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset162 "
+               "Other;}}\\'e9{\\f1 \\'41\\'f0\\'fd\\'fe}\\'e9}")
+        << u"\u00E9A\u011F\u0131\u015F\u00E9"_s;
+    QTest::newRow("fcharset177")
+        << QByteArray(
+               "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset177 "
+               "Other;}}\\'e9{\\f1 \\'f9\\'ec\\'e5\\'ed}\\'e9}")
+        << u"\u00E9\u05E9\u05DC\u05D5\u05DD\u00E9"_s;
+    QTest::newRow("fcharset178")
+        << QByteArray(
+               "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset178 "
+               "Other;}}\\'e9{\\f1 \\'e3\\'d1\\'cd\\'c8\\'c7}\\'e9}")
+        << u"\u00E9\u0645\u0631\u062D\u0628\u0627\u00E9"_s;
+    QTest::newRow("fcharset186")
+        << QByteArray(
+               "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset186 "
+               "Other;}}\\'e9{\\f1 \\'c0\\'e8\\'e6\\'f8}\\'e9}")
+        << u"\u00E9\u0104\u010D\u0119\u0173\u00E9"_s;
+    QTest::newRow("fcharset163")
+        << QByteArray(
+               "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset163 "
+               "Other;}}\\'e9{\\f1 \\'d0\\'f5\\'6e}\\'e9}")
+        << u"\u00E9\u0110\u01A1n\u00E9"_s;
+    QTest::newRow("fcharset222")
+        << QByteArray(
+               "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset222 "
+               "Other;}}\\'e9{\\f1 \\'ca\\'c7\\'d1\\'ca\\'b4\\'d5}\\'e9}")
+        << u"\u00E9\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\u00E9"_s;
+    QTest::newRow("fcharset128")
+        << QByteArray(
+               "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset128 "
+               "Other;}}\\'e9{\\f1 \\'82\\'b1\\'82\\'f1\\'82\\'c9\\'82\\'bf\\'82\\'cd}\\'e9}")
+        << u"\u00E9\u3053\u3093\u306B\u3061\u306F\u00E9"_s;
+    QTest::newRow("fcharset134")
+        << QByteArray(
+               "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset134 "
+               "Other;}}\\'e9{\\f1 \\'c4\\'e3\\'ba\\'c3}\\'e9}")
+        << u"\u00E9\u4F60\u597D\u00E9"_s;
+    QTest::newRow("fcharset129")
+        << QByteArray(
+               "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset129 "
+               "Other;}}\\'e9{\\f1 \\'be\\'c8\\'b3\\'e7}\\'e9}")
+        << u"\u00E9\uC548\uB155\u00E9"_s;
+    QTest::newRow("fcharset136")
+        << QByteArray(
+               "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset136 "
+               "Other;}}\\'e9{\\f1 \\'b1\\'7a\\'a6\\'6e}\\'e9}")
+        << u"\u00E9\u60A8\u597D\u00E9"_s;
+    QTest::newRow("fcharset254")
+        << QByteArray(
+               "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset254 "
+               "Other;}}\\'e9{\\f1 \\'80\\'81\\'c9\\'cd}\\'e9}")
+        << u"\u00E9\u00C7\u00FC\u2554\u2550\u00E9"_s;
+    QTest::newRow("fcharset77")
+        << QByteArray(
+               "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}{\\f1\\fcharset77 "
+               "Other;}}\\'e9{\\f1 \\'43\\'72\\'8f\\'6d\\'65}\\'e9}")
+        << u"\u00E9Cr\u00E8me\u00E9"_s;
     QTest::newRow("mac") << QByteArray("{\\rtf1\\mac Cr\\'8fme}") << u"Cr\u00E8me"_s;
-    QTest::newRow("raw double-byte text") << QByteArray("{\\rtf1\\ansi\\ansicpg932 \x82\xb1\x82\xf1}")
-                                          << u"\u3053\u3093"_s;
+    QTest::newRow("raw double-byte text")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg932 \x82\xb1\x82\xf1}") << u"\u3053\u3093"_s;
     QTest::newRow("double-byte split by a group")
         << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'82{\\b\\'b1}x}") << u"\uFFFD\uFF71x"_s;
     QTest::newRow("Symbol font")
-        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Times;}{\\f1\\fnil\\fcharset2 Symbol;}}"
-                      "{\\f1 \\'b7\\'61\\'ae\\'a3\\'44\\'d6}.}")
+        << QByteArray(
+               "{\\rtf1{\\fonttbl{\\f0 Times;}{\\f1\\fnil\\fcharset2 Symbol;}}"
+               "{\\f1 \\'b7\\'61\\'ae\\'a3\\'44\\'d6}.}")
         << u"\u2022\u03B1\u2192\u2264\u0394\u221A."_s;
     QTest::newRow("Symbol font through its private-use characters")
         << QByteArray("{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}{\\f1\\u-3913?}}") << u"\u2022"_s;
@@ -574,10 +665,10 @@ void TestRtfReader::tables_data()
     QTest::addColumn<QString>("shape");
 
     const QByteArray row2 = R"(\trowd\cellx2000\cellx4000 )";
-    QTest::newRow("two rows")
-        << QByteArray(R"({\rtf1 before\par)" + row2 + R"(\intbl a\cell b\cell\row)" + row2 +
-                      R"(\intbl c\cell d\cell\row\pard after\par})")
-        << u"before+[a|b/c|d]+after"_s;
+    QTest::newRow("two rows") << QByteArray(R"({\rtf1 before\par)" + row2 +
+                                            R"(\intbl a\cell b\cell\row)" + row2 +
+                                            R"(\intbl c\cell d\cell\row\pard after\par})")
+                              << u"before+[a|b/c|d]+after"_s;
     QTest::newRow("paragraphs in a cell")
         << QByteArray(R"({\rtf1)" + row2 + R"(\intbl one\par two\cell b\cell\row})")
         << u"[one+two|b]"_s;
@@ -624,12 +715,11 @@ void TestRtfReader::tables()
 // Widths, borders, header rows and padding of a table as LibreOffice writes them.
 void TestRtfReader::tableFormat()
 {
-    const auto doc = read(
-        R"({\rtf1\paperw12240\margl1440\margr1440)"
-        R"(\trowd\trhdr\trgaph108\trleft0)"
-        R"(\clbrdrt\brdrs\brdrw30\clbrdrb\brdrdb\brdrw15\clcbpat1\cellx2340)"
-        R"(\clbrdrb\brdrs\brdrw15\cellx9360 \intbl Head\cell Text\cell\row)"
-        R"(\trowd\trgaph108\cellx2340\cellx9360 \intbl a\cell b\cell\row})");
+    const auto doc = read(R"({\rtf1\paperw12240\margl1440\margr1440)"
+                          R"(\trowd\trhdr\trgaph108\trleft0)"
+                          R"(\clbrdrt\brdrs\brdrw30\clbrdrb\brdrdb\brdrw15\clcbpat1\cellx2340)"
+                          R"(\clbrdrb\brdrs\brdrw15\cellx9360 \intbl Head\cell Text\cell\row)"
+                          R"(\trowd\trgaph108\cellx2340\cellx9360 \intbl a\cell b\cell\row})");
     const QList<QTextTable*> tables = tablesOf(*doc);
     QCOMPARE(tables.size(), 1);
     const QTextTableFormat format = tables[0]->format();
@@ -638,8 +728,10 @@ void TestRtfReader::tableFormat()
     QCOMPARE(widths.size(), 2);
     // 2340 and 7020 twips of a 7920-twip... of the cells' 9360: a quarter and three quarters.
     QCOMPARE(widths[0].type(), QTextLength::PercentageLength);
-    QVERIFY2(qAbs(widths[0].rawValue() - 25) < 0.5, qPrintable(QString::number(widths[0].rawValue())));
-    QVERIFY2(qAbs(widths[1].rawValue() - 75) < 0.5, qPrintable(QString::number(widths[1].rawValue())));
+    QVERIFY2(qAbs(widths[0].rawValue() - 25) < 0.5,
+             qPrintable(QString::number(widths[0].rawValue())));
+    QVERIFY2(qAbs(widths[1].rawValue() - 75) < 0.5,
+             qPrintable(QString::number(widths[1].rawValue())));
 
     const QTextTableCellFormat head = tables[0]->cellAt(0, 0).format().toTableCellFormat();
     QCOMPARE(head.topBorder(), 2.0);  // 30 twips
@@ -657,28 +749,30 @@ void TestRtfReader::tableFormat()
 void TestRtfReader::pictures_data()
 {
     QTest::addColumn<QByteArray>("rtf");
-    QTest::addColumn<QSize>("size");   // on the page, in pixels
+    QTest::addColumn<QSize>("size");  // on the page, in pixels
     QTest::addColumn<bool>("drawn");  // the picture's own pixels, not an empty box
 
     const QByteArray png = hex(encoded(sample(), "PNG"));
     const QByteArray jpeg = hex(encoded(sample().scaled(16, 8), "JPEG"));
     const QByteArray dib = hex(encoded(sample(), "BMP").mid(14));
     QTest::newRow("png at its goal size")
-        << QByteArray(R"({\rtf1 a{\pict\pngblip\picw4\pich2\picwgoal900\pichgoal450 )" + png + "}b}")
+        << QByteArray(R"({\rtf1 a{\pict\pngblip\picw4\pich2\picwgoal900\pichgoal450 )" + png +
+                      "}b}")
         << QSize(60, 30) << true;
     QTest::newRow("png scaled")
-        << QByteArray(R"({\rtf1{\pict\pngblip\picwgoal900\pichgoal450\picscalex50\picscaley200 )" + png + "}}")
+        << QByteArray(R"({\rtf1{\pict\pngblip\picwgoal900\pichgoal450\picscalex50\picscaley200 )" +
+                      png + "}}")
         << QSize(30, 60) << true;
     QTest::newRow("png without a goal size: its own")
         << QByteArray(R"({\rtf1{\pict\pngblip )" + png + "}}") << QSize(4, 2) << true;
-    QTest::newRow("jpeg")
-        << QByteArray(R"({\rtf1{\pict\jpegblip\picwgoal300\pichgoal150 )" + jpeg + "}}")
-        << QSize(20, 10) << true;
-    QTest::newRow("binary png")
-        << QByteArray(R"({\rtf1{\pict\pngblip\picwgoal900\pichgoal450\bin)" +
-                      QByteArray::number(encoded(sample(), "PNG").size()) + " " +
-                      encoded(sample(), "PNG") + "}}")
-        << QSize(60, 30) << true;
+    QTest::newRow("jpeg") << QByteArray(R"({\rtf1{\pict\jpegblip\picwgoal300\pichgoal150 )" + jpeg +
+                                        "}}")
+                          << QSize(20, 10) << true;
+    QTest::newRow("binary png") << QByteArray(
+                                       R"({\rtf1{\pict\pngblip\picwgoal900\pichgoal450\bin)" +
+                                       QByteArray::number(encoded(sample(), "PNG").size()) + " " +
+                                       encoded(sample(), "PNG") + "}}")
+                                << QSize(60, 30) << true;
     QTest::newRow("device-independent bitmap")
         << QByteArray(R"({\rtf1{\pict\dibitmap0\picw4\pich2\picwgoal900\pichgoal450 )" + dib + "}}")
         << QSize(60, 30) << true;
@@ -694,7 +788,8 @@ void TestRtfReader::pictures_data()
                       R"(\picw8\pich2\picwgoal1200\pichgoal300 f000f000}})")
         << QSize(80, 20) << true;
     QTest::newRow("a metafile leaves a box of its size")
-        << QByteArray(R"({\rtf1{\pict\emfblip\picw100\pich50\picwgoal1500\pichgoal750 0102030405}})")
+        << QByteArray(
+               R"({\rtf1{\pict\emfblip\picw100\pich50\picwgoal1500\pichgoal750 0102030405}})")
         << QSize(100, 50) << false;
     QTest::newRow("broken png leaves a box of its size")
         << QByteArray(R"({\rtf1{\pict\pngblip\picwgoal1500\pichgoal750 89504e470d0a1a0a0000}})")
@@ -739,11 +834,11 @@ void TestRtfReader::lineSpacingAndTabs_data()
     QTest::addColumn<QString>("tabs");  // position in pixels from the line's start and kind
     QTest::addColumn<bool>("rightToLeft");
 
-    QTest::newRow("single") << QByteArray(R"({\rtf1\pard x})") << int(QTextBlockFormat::SingleHeight)
-                            << 0.0 << QString() << false;
+    QTest::newRow("single") << QByteArray(R"({\rtf1\pard x})")
+                            << int(QTextBlockFormat::SingleHeight) << 0.0 << QString() << false;
     QTest::newRow("one and a half lines")
-        << QByteArray(R"({\rtf1\pard\sl360\slmult1 x})") << int(QTextBlockFormat::ProportionalHeight)
-        << 150.0 << QString() << false;
+        << QByteArray(R"({\rtf1\pard\sl360\slmult1 x})")
+        << int(QTextBlockFormat::ProportionalHeight) << 150.0 << QString() << false;
     QTest::newRow("exactly 18 points")
         << QByteArray(R"({\rtf1\pard\sl-360\slmult0 x})") << int(QTextBlockFormat::FixedHeight)
         << 24.0 << QString() << false;
@@ -763,9 +858,11 @@ void TestRtfReader::lineSpacingAndTabs_data()
         << QByteArray(R"({\rtf1\pard\fi-360\li720 x})") << int(QTextBlockFormat::SingleHeight)
         << 0.0 << u"24L"_s << false;
     QTest::newRow("decimal stop") << QByteArray(R"({\rtf1\pard\tqdec\tx2880 x})")
-                                  << int(QTextBlockFormat::SingleHeight) << 0.0 << u"192D"_s << false;
-    QTest::newRow("right to left") << QByteArray(R"({\rtf1\pard\rtlpar x})")
-                                   << int(QTextBlockFormat::SingleHeight) << 0.0 << QString() << true;
+                                  << int(QTextBlockFormat::SingleHeight) << 0.0 << u"192D"_s
+                                  << false;
+    QTest::newRow("right to left")
+        << QByteArray(R"({\rtf1\pard\rtlpar x})") << int(QTextBlockFormat::SingleHeight) << 0.0
+        << QString() << true;
     QTest::newRow("Hebrew text alone keeps left to right")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1255\\pard \\'f9\\'ec\\'e5\\'ed}")
         << int(QTextBlockFormat::SingleHeight) << 0.0 << QString() << false;
@@ -810,11 +907,11 @@ void TestRtfReader::styles_data()
         R"({\stylesheet{\ql Normal;}{\s1\qc\li720\b\fs36\cf1\sbasedon0\snext0 heading 1;})"
         R"({\s2\sbasedon1\i\b0 heading 2;}{\*\cs10\additive\i\cf1 Emphasis;}})";
     QTest::newRow("a paragraph style")
-        << QByteArray(R"({\rtf1)" + sheet + R"(\pard\s1 Title\par})") << u"Title"_s << true
-        << false << 24 << QColor(200, 0, 0) << int(Qt::AlignHCenter) << 48;
+        << QByteArray(R"({\rtf1)" + sheet + R"(\pard\s1 Title\par})") << u"Title"_s << true << false
+        << 24 << QColor(200, 0, 0) << int(Qt::AlignHCenter) << 48;
     QTest::newRow("a style based on another")
-        << QByteArray(R"({\rtf1)" + sheet + R"(\pard\s2 Sub\par})") << u"Sub"_s << false
-        << true << 24 << QColor(200, 0, 0) << int(Qt::AlignHCenter) << 48;
+        << QByteArray(R"({\rtf1)" + sheet + R"(\pard\s2 Sub\par})") << u"Sub"_s << false << true
+        << 24 << QColor(200, 0, 0) << int(Qt::AlignHCenter) << 48;
     QTest::newRow("formatting after the style overrides it")
         << QByteArray(R"({\rtf1)" + sheet + R"(\pard\s1\ql\li0\b0 Title\par})") << u"Title"_s
         << false << false << 24 << QColor(200, 0, 0) << int(Qt::AlignLeft) << 0;
@@ -828,7 +925,8 @@ void TestRtfReader::styles_data()
         << QByteArray(R"({\rtf1)" + sheet + R"(\pard\s7 word\par})") << u"word"_s << true << false
         << 16 << kDefaultColor << int(Qt::AlignLeft) << 0;
     QTest::newRow("styles based on each other in a ring")
-        << QByteArray(R"({\rtf1{\stylesheet{\s1\sbasedon2\i a;}{\s2\sbasedon1\b0 b;}}\pard\s1 word})")
+        << QByteArray(
+               R"({\rtf1{\stylesheet{\s1\sbasedon2\i a;}{\s2\sbasedon1\b0 b;}}\pard\s1 word})")
         << u"word"_s << false << true << 16 << kDefaultColor << int(Qt::AlignLeft) << 0;
 }
 
@@ -901,9 +999,9 @@ void TestRtfReader::oldStyleNumbering_data()
         << head + items(R"(\pnlcrm\pnstart1994{\pntxta .})", 1) + "}" << u"mcmxciv.\ta"_s;
     QTest::newRow("a start value in decimal")
         << head + items(R"(\pndec\pnstart7{\pntxta .})", 2) + "}" << u"7.\ta|8.\tb"_s;
-    QTest::newRow("ordinals")
-        << head + items(R"(\pnord\pnstart11)", 4) + items(R"(\pnord\pnstart20)", 2) + "}"
-        << u"11th\ta|12th\tb|13th\tc|14th\td|20th\ta|21st\tb"_s;
+    QTest::newRow("ordinals") << head + items(R"(\pnord\pnstart11)", 4) +
+                                     items(R"(\pnord\pnstart20)", 2) + "}"
+                              << u"11th\ta|12th\tb|13th\tc|14th\td|20th\ta|21st\tb"_s;
     QTest::newRow("ordinals in words")
         << head + items(R"(\pnordt\pnstart1{\pntxta :})", 2) + "}" << u"First:\ta|Second:\tb"_s;
     QTest::newRow("a bullet in the Symbol font")
@@ -921,7 +1019,7 @@ void TestRtfReader::oldStyleNumbering_data()
         << u"(9)\tOne"_s;
     QTest::newRow("a paragraph that gives its own marker still counts")
         << head + R"(\pard{\*\pn\pnlvlbody\pndec{\pntxta .}}{\pntext 1.\tab}One\par)"
-                   R"(\pard{\*\pn\pnlvlbody\pndec{\pntxta .}}Two\par})"
+                  R"(\pard{\*\pn\pnlvlbody\pndec{\pntxta .}}Two\par})"
         << u"1.\tOne|2.\tTwo"_s;
 
     // As LibreOffice does, a list goes on after a paragraph of other text; a paragraph numbered
@@ -950,16 +1048,16 @@ void TestRtfReader::oldStyleNumbering_data()
 
     QTest::newRow("outline levels")
         << head + R"(\pard{\*\pn\pnlvl1\pnucrm{\pntxta .}}Head\par)"
-                   R"(\pard{\*\pn\pnlvl2\pnucltr{\pntxta .}}Sub\par\pard body\par)"
-                   R"(\pard{\*\pn\pnlvl2\pnucltr{\pntxta .}}Sub\par)"
-                   R"(\pard{\*\pn\pnlvl1\pnucrm{\pntxta .}}Head\par)"
-                   R"(\pard{\*\pn\pnlvl2\pnucltr{\pntxta .}}Sub\par})"
+                  R"(\pard{\*\pn\pnlvl2\pnucltr{\pntxta .}}Sub\par\pard body\par)"
+                  R"(\pard{\*\pn\pnlvl2\pnucltr{\pntxta .}}Sub\par)"
+                  R"(\pard{\*\pn\pnlvl1\pnucrm{\pntxta .}}Head\par)"
+                  R"(\pard{\*\pn\pnlvl2\pnucltr{\pntxta .}}Sub\par})"
         << u"I.\tHead|A.\tSub|body|B.\tSub|II.\tHead|A.\tSub"_s;
     QTest::newRow("outline levels in the form the section gives")
         << head + R"({\*\pnseclvl1\pnucrm\pnstart1\pnindent720\pnhang{\pntxta .}})"
-                   R"({\*\pnseclvl2\pnlcltr\pnstart1\pnindent720\pnhang{\pntxta )}})"
-                   R"(\pard{\*\pn\pnlvl1}Head\par\pard{\*\pn\pnlvl2}Sub\par)"
-                   R"(\pard{\*\pn\pnlvl1}Head\par})"
+                  R"({\*\pnseclvl2\pnlcltr\pnstart1\pnindent720\pnhang{\pntxta )}})"
+                  R"(\pard{\*\pn\pnlvl1}Head\par\pard{\*\pn\pnlvl2}Sub\par)"
+                  R"(\pard{\*\pn\pnlvl1}Head\par})"
         << u"I.\tHead|a)\tSub|II.\tHead"_s;
 
     QTest::newRow("letters for a huge number are digits")
@@ -992,8 +1090,7 @@ void TestRtfReader::oldStyleNumberPlace_data()
         << QByteArray(R"({\rtf1\pard{\*\pn\pnlvlbody\pndec\pnindent720{\pntxta .}}One\par})")
         << u"0 0 48"_s;
     QTest::newRow("a continuing paragraph lines up with the items' text")
-        << QByteArray(R"({\rtf1\pard{\*\pn\pnlvlcont\pnindent360\pnhang}More\par})")
-        << u"24 0 "_s;
+        << QByteArray(R"({\rtf1\pard{\*\pn\pnlvlcont\pnindent360\pnhang}More\par})") << u"24 0 "_s;
     QTest::newRow("a writer's marker keeps the paragraph as it is")
         << QByteArray(R"({\rtf1\pard{\pntext 1.\tab})"
                       R"({\*\pn\pnlvlbody\pndec\pnindent360\pnhang{\pntxta .}}One\par})")
@@ -1007,7 +1104,8 @@ void TestRtfReader::oldStyleNumberPlace()
     QStringList stops;
     for (const QTextOption::Tab& tab : format.tabPositions())
         stops << QString::number(qRound(tab.position));
-    QTEST(u"%1 %2 %3"_s.arg(qRound(format.leftMargin())).arg(qRound(format.textIndent()))
+    QTEST(u"%1 %2 %3"_s.arg(qRound(format.leftMargin()))
+              .arg(qRound(format.textIndent()))
               .arg(stops.join(u' ')),
           "place");
 }
@@ -1049,8 +1147,8 @@ void TestRtfReader::fontTwins_data()
 void TestRtfReader::fontTwins()
 {
     QFETCH(QByteArray, name);
-    const auto doc =
-        read(R"({\rtf1\deff0{\fonttbl{\f0 Liberation Sans;}{\f1\froman )" + name + R"(;}}\f1 word})");
+    const auto doc = read(R"({\rtf1\deff0{\fonttbl{\f0 Liberation Sans;}{\f1\froman )" + name +
+                          R"(;}}\f1 word})");
     const QFont font = formatOf(*doc, u"word"_s).font().resolve(doc->defaultFont());
     QTEST(font.families().value(0), "family");
 }
@@ -1065,7 +1163,10 @@ void TestRtfReader::linearInSize()
         for (int i = 0; i < parts; ++i)
             rtf += R"(\pard\sl360\slmult1\tx1440 Kostky {\b\'e8erven\'e9}\tab x\par)"
                    R"(\trowd\cellx2000\cellx4000\intbl a\par b\cell{\f1 c}\cell\row\pard )"
-                   R"({\pict\pngblip\picwgoal300\pichgoal150 )" + png + R"(}\par)" "\n";
+                   R"({\pict\pngblip\picwgoal300\pichgoal150 )" +
+                   png +
+                   R"(}\par)"
+                   "\n";
         return rtf + "}";
     };
     auto time = [](const QByteArray& rtf) {
@@ -1080,8 +1181,9 @@ void TestRtfReader::linearInSize()
     };
     const qint64 small = time(file(250));
     const qint64 large = time(file(2000));
-    QVERIFY2(large < 16 * small, qPrintable(u"%1 ms for 250 parts, %2 ms for 2000"_s
-                                                .arg(small / 1e6).arg(large / 1e6)));
+    QVERIFY2(
+        large < 16 * small,
+        qPrintable(u"%1 ms for 250 parts, %2 ms for 2000"_s.arg(small / 1e6).arg(large / 1e6)));
 }
 
 void TestRtfReader::shippedRules()
@@ -1097,10 +1199,9 @@ void TestRtfReader::shippedRules()
     const auto doc = read(bytes);
     const QString text = doc->toPlainText();
     for (const QString& expected :
-         {u"Pravidla hry Glimmet"_s, u"skóre"_s, u"Ovládání"_s, u"posun vlevo"_s,
-          u"posun vpravo"_s, u"posun dolů"_s, u"rotaci objektu"_s, u"rotaci barev"_s,
-          u"Pausa"_s, u"Konec hry"_s, u"Escape"_s, u"Enter"_s, u"10 000"_s, u"20 000"_s,
-          u"200"_s, u"čtyř"_s, u"tří"_s})
+         {u"Pravidla hry Glimmet"_s, u"skóre"_s, u"Ovládání"_s, u"posun vlevo"_s, u"posun vpravo"_s,
+          u"posun dolů"_s, u"rotaci objektu"_s, u"rotaci barev"_s, u"Pausa"_s, u"Konec hry"_s,
+          u"Escape"_s, u"Enter"_s, u"10 000"_s, u"20 000"_s, u"200"_s, u"čtyř"_s, u"tří"_s})
         QVERIFY2(text.contains(expected), qPrintable(expected));
     QVERIFY(!text.contains(QChar(0xFFFD)));
     QVERIFY(!text.contains(u'\\'));
@@ -1134,30 +1235,39 @@ void TestRtfReader::wordProcessorFiles_data()
     QTest::addColumn<int>("tables");
     QTest::addColumn<int>("pictures");
 
-    QTest::newRow("LibreOffice text") << QByteArray("lo-text.rtf")
+    QTest::newRow("LibreOffice text")
+        << QByteArray("lo-text.rtf")
         << QStringList{u"Pravidla hry"_s, u"Příliš žluťoučký kůň úpěl ďábelské ódy."_s,
                        u"Русский: Привет, мир. Ελληνικά: Γειά σου κόσμε. Znaky: € – — „uvozovky“."_s,
                        u"První poznámka pod čarou."_s}
         << 0 << 1;  // the notes' rule
-    QTest::newRow("LibreOffice tables") << QByteArray("lo-tables.rtf")
-        << QStringList{u"Sloučená buňka přes dva sloupce"_s, u"Text pod vnořenou tabulkou."_s}
-        << 2 << 0;
-    QTest::newRow("LibreOffice pictures") << QByteArray("lo-pictures.rtf")
-        << QStringList{u"Týž PNG zvětšený na 6 x 2 cm:"_s} << 0 << 3;
-    QTest::newRow("WordPad code pages") << QByteArray("wordpad-codepages.rtf")
+    QTest::newRow("LibreOffice tables")
+        << QByteArray("lo-tables.rtf")
+        << QStringList{u"Sloučená buňka přes dva sloupce"_s, u"Text pod vnořenou tabulkou."_s} << 2
+        << 0;
+    QTest::newRow("LibreOffice pictures")
+        << QByteArray("lo-pictures.rtf") << QStringList{u"Týž PNG zvětšený na 6 x 2 cm:"_s} << 0
+        << 3;
+    QTest::newRow("WordPad code pages")
+        << QByteArray("wordpad-codepages.rtf")
         << QStringList{u"Русский: Привет, мир! Съешь же ещё этих мягких французских булок."_s,
-                       u"Ελληνικά: Γειά σου κόσμε"_s, u"Türkçe: Pijamalı hasta yağız şoföre"_s,
-                       u"עברית: שלום עולם"_s, u"Symboly: α β γ π Ω → ⇒ ≥ ∞ ≠ √"_s,
+                       u"Ελληνικά: Γειά σου κόσμε"_s,
+                       u"Türkçe: Pijamalı hasta yağız şoföre"_s,
+                       u"עברית: שלום עולם"_s,
+                       u"Symboly: α β γ π Ω → ⇒ ≥ ∞ ≠ √"_s,
                        u"Western with a euro sign: 10 € – “quoted”."_s}
         << 0 << 1;
-    QTest::newRow("Mac and DOS code pages") << QByteArray("mac-dos-codepages.rtf")
+    QTest::newRow("Mac and DOS code pages")
+        << QByteArray("mac-dos-codepages.rtf")
         << QStringList{u"Mac CE: Příliš žluťoučký kůň úpěl ďábelské ódy."_s,
-                       u"Mac Greek: Γειά σου κόσμε."_s, u"DOS 866: Съешь же ещё этих мягких булок."_s}
+                       u"Mac Greek: Γειά σου κόσμε."_s,
+                       u"DOS 866: Съешь же ещё этих мягких булок."_s}
         << 0 << 0;
     QTest::newRow("Word markup") << QByteArray("word-markup.rtf")
-        << QStringList{u"Glimmet: rules of the game"_s, u"A run of three in a row or a column vanishes."_s,
-                       u"Or click the Start picture."_s}
-        << 1 << 5;  // four and the notes' rule
+                                 << QStringList{u"Glimmet: rules of the game"_s,
+                                                u"A run of three in a row or a column vanishes."_s,
+                                                u"Or click the Start picture."_s}
+                                 << 1 << 5;  // four and the notes' rule
 }
 
 void TestRtfReader::wordProcessorFiles()
@@ -1168,7 +1278,8 @@ void TestRtfReader::wordProcessorFiles()
     QVERIFY2(!bytes.isEmpty(), name.constData());
     const auto doc = read(bytes);
     for (const QString& text : texts)
-        QVERIFY2(!doc->find(text).isNull(), qPrintable(text + u" not in:\n"_s + doc->toPlainText()));
+        QVERIFY2(!doc->find(text).isNull(),
+                 qPrintable(text + u" not in:\n"_s + doc->toPlainText()));
     QTEST(int(tablesOf(*doc).size()), "tables");
     QTEST(int(picturesOf(*doc).size()), "pictures");
 }

@@ -10,8 +10,8 @@
 // The page form uses the rules window's own text view, so its defaults and margins are those
 // the player sees.
 
-#include "ui/Pravidla.h"
 #include "rtf/RtfReader.h"
+#include "ui/Pravidla.h"
 
 #include <QApplication>
 #include <QFile>
@@ -48,7 +48,8 @@ int main(int argc, char** argv)
     const bool window = args.size() == 4 && mode == u"window"_s;
     const bool page = args.size() == 5 && (mode == u"page"_s || mode == u"plain"_s);
     if (!window && !page) {
-        std::fprintf(stderr, "usage: rtf_render window FILE OUT.png | page|plain WIDTH FILE OUT.png\n");
+        std::fprintf(stderr,
+                     "usage: rtf_render window FILE OUT.png | page|plain WIDTH FILE OUT.png\n");
         return 2;
     }
     const QString path = args[args.size() - 2];

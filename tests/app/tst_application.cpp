@@ -38,8 +38,9 @@ int largestDifference(const QImage& a, const QImage& b)
         for (int column = 0; column < x.width(); ++column) {
             const QRgb p = reinterpret_cast<const QRgb*>(x.scanLine(row))[column];
             const QRgb q = reinterpret_cast<const QRgb*>(y.scanLine(row))[column];
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            largest =
+                std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
         }
     }
     return largest;
@@ -95,8 +96,9 @@ void TestApplication::windowIconAtEverySize()
         const QImage drawnPicture = QImage(QStringLiteral(":/artwork/icon-%1.png").arg(side))
                                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QVERIFY2(!drawnPicture.isNull(), qPrintable(QString::number(side)));
-        QCOMPARE(icon.pixmap(QSize(side, side)).toImage().convertToFormat(
-                     QImage::Format_ARGB32_Premultiplied),
+        QCOMPARE(icon.pixmap(QSize(side, side))
+                     .toImage()
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied),
                  drawnPicture);
     }
     const QImage between = icon.pixmap(QSize(24, 24)).toImage();

@@ -7,13 +7,13 @@
 // player's preferences file (under XDG_CONFIG_HOME, pointed at a folder of this test), never in
 // the 59-byte settings file, whose bytes stay the same; a damaged, odd or unwritable preferences
 // file reads as off and keeps nothing, without a message.
-#include "ui/GameLanguage.h"
 #include "app/EnginePalette.h"
 #include "app/Main.h"
-#include "tests/support/WindowRig.h"
 #include "app/PaintBox.h"
 #include "storage/Preferences.h"
 #include "storage/SettingsFile.h"
+#include "tests/support/WindowRig.h"
+#include "ui/GameLanguage.h"
 #include "ui_Main.h"
 
 #include <QAction>
@@ -145,8 +145,9 @@ bool plainWell(const QImage& image, const GameEngine& game, qreal ratio)
             const int u = int(x / ratio), v = int(y / ratio);
             const int colour = game.cell(u / GameEngine::CellSize, v / GameEngine::CellSize);
             const bool ring = u % 15 == 0 || u % 15 == 14 || v % 15 == 0 || v % 15 == 14;
-            const unsigned expected = ring ? (colour < 0 ? 0xC0C0C0 : 0)
-                                           : EnginePalette::colour(cellColour(colour)).rgb() & 0xFFFFFF;
+            const unsigned expected =
+                ring ? (colour < 0 ? 0xC0C0C0 : 0)
+                     : EnginePalette::colour(cellColour(colour)).rgb() & 0xFFFFFF;
             if ((image.pixel(x, y) & 0xFFFFFF) != expected)
                 return false;
         }
@@ -191,10 +192,12 @@ void TestColourAid::preferencesLiveWhereQSettingsPutsThem()
     qputenv("HOME", "/home/player");
     for (const char* value : {"", "relative/folder"}) {
         qputenv("XDG_CONFIG_HOME", value);
-        QCOMPARE(Preferences::filePath(), QStringLiteral("/home/player/.config/Glimmet/Preferences.ini"));
+        QCOMPARE(Preferences::filePath(),
+                 QStringLiteral("/home/player/.config/Glimmet/Preferences.ini"));
     }
     qunsetenv("XDG_CONFIG_HOME");
-    QCOMPARE(Preferences::filePath(), QStringLiteral("/home/player/.config/Glimmet/Preferences.ini"));
+    QCOMPARE(Preferences::filePath(),
+             QStringLiteral("/home/player/.config/Glimmet/Preferences.ini"));
     qputenv("HOME", home);
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
 }
@@ -210,8 +213,8 @@ void TestColourAid::rightClickOffersTheItemOnBothPages()
         QVERIFY(item->isCheckable());
         const bool before = item->isChecked();
         // The menu a right click opens holds the item; choosing it switches the symbols.
-        QWidget* target = page == rig.ui().Intro ? static_cast<QWidget*>(rig.ui().Panel2)
-                                                 : rig.ui().Panel1;
+        QWidget* target =
+            page == rig.ui().Intro ? static_cast<QWidget*>(rig.ui().Panel2) : rig.ui().Panel1;
         bool offered = false;
         QTimer::singleShot(0, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -221,7 +224,8 @@ void TestColourAid::rightClickOffersTheItemOnBothPages()
             menu->setActiveAction(item);
             QTest::keyClick(menu, Qt::Key_Return);
         });
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                target->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(target, &click);
         QVERIFY(offered);
         QVERIFY(!QApplication::activePopupWidget());
@@ -249,7 +253,8 @@ void TestColourAid::rightClickPausesARunningGame()
         QTest::keyClick(menu, Qt::Key_Escape);
     });
     QWidget* target = rig.ui().GameBox;
-    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            target->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(target, &click);
     QVERIFY(pausedUnderTheMenu);
     QVERIFY(!QApplication::activePopupWidget());
@@ -303,7 +308,8 @@ void TestColourAid::choiceIsKeptForTheNextRun()
         QVERIFY(rig.window->colourSymbols());
     }
     QSettings written(Preferences::filePath(), QSettings::IniFormat);
-    QCOMPARE(written.value(QStringLiteral("Display/ColourSymbols")).toString(), QStringLiteral("true"));
+    QCOMPARE(written.value(QStringLiteral("Display/ColourSymbols")).toString(),
+             QStringLiteral("true"));
     {
         Rig rig;
         QVERIFY(rig.window->colourSymbols());
@@ -312,7 +318,8 @@ void TestColourAid::choiceIsKeptForTheNextRun()
         rig.pausedGameWithEveryColour();
         const QImage on = rig.ui().GameBox->image().copy();
         rig.item(rig.ui().Intro)->trigger();
-        QCOMPARE(compareWell(rig.ui().GameBox->image(), on, on.devicePixelRatio()).cellsChanged, 10);
+        QCOMPARE(compareWell(rig.ui().GameBox->image(), on, on.devicePixelRatio()).cellsChanged,
+                 10);
     }
     {
         Rig rig;

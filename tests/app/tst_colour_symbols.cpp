@@ -27,7 +27,8 @@ struct Cell {
 Cell cellAt(qreal ratio)
 {
     const auto edge = [ratio](int u) { return qRound(u * ratio); };
-    return {QSize(edge(15), edge(15)), QRect(QPoint(edge(1), edge(1)), QPoint(edge(14) - 1, edge(14) - 1))};
+    return {QSize(edge(15), edge(15)),
+            QRect(QPoint(edge(1), edge(1)), QPoint(edge(14) - 1, edge(14) - 1))};
 }
 
 // The symbol's pixels (those nearer the ink than the white cell) on a cell at a density.
@@ -95,7 +96,8 @@ void TestColourSymbols::everyCellColourHasItsOwnSymbol()
     QCOMPARE(seen.size(), 10);
     // The empty cell carries none, nor does a colour no cell has.
     QCOMPARE(ColourSymbols::symbolOf(cellColour(-1)), -1);
-    for (const Colour other : {Colour::PieceOutline, Colour::WellBackground, Colour::PreviewBackground})
+    for (const Colour other :
+         {Colour::PieceOutline, Colour::WellBackground, Colour::PreviewBackground})
         QCOMPARE(ColourSymbols::symbolOf(other), -1);
 }
 
@@ -136,8 +138,9 @@ void TestColourSymbols::symbolsDifferAndStayInside()
         for (int y = 0; y < mask.height(); ++y)
             for (int x = 0; x < mask.width(); ++x)
                 if (qGray(mask.pixel(x, y)) != 0)
-                    QVERIFY2(allowed.contains(x, y),
-                             qPrintable(QStringLiteral("symbol %1 at %2,%3").arg(symbol).arg(x).arg(y)));
+                    QVERIFY2(
+                        allowed.contains(x, y),
+                        qPrintable(QStringLiteral("symbol %1 at %2,%3").arg(symbol).arg(x).arg(y)));
         masks.push_back(mask);
     }
     // Any two differ in a good part of their pixels, not in a detail: a tenth of the inside.
@@ -145,8 +148,11 @@ void TestColourSymbols::symbolsDifferAndStayInside()
     for (int a = 0; a < ColourSymbols::Count; ++a)
         for (int b = a + 1; b < ColourSymbols::Count; ++b) {
             const int apart = inkedPixels(masks[std::size_t(a)], masks[std::size_t(b)]);
-            QVERIFY2(apart >= clear, qPrintable(QStringLiteral("symbols %1 and %2 differ in %3 pixels")
-                                                     .arg(a).arg(b).arg(apart)));
+            QVERIFY2(apart >= clear,
+                     qPrintable(QStringLiteral("symbols %1 and %2 differ in %3 pixels")
+                                    .arg(a)
+                                    .arg(b)
+                                    .arg(apart)));
         }
 }
 
@@ -157,7 +163,8 @@ void TestColourSymbols::symbolsAreDrawnAtDevicePixels()
     // densities, with no blended pixel at their edges.
     const int disc = ColourSymbols::symbolOf(cellColour(0));
     const QImage single = maskOf(disc, 1);
-    const QImage doubled = single.scaled(single.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage doubled =
+        single.scaled(single.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QVERIFY(inkedPixels(maskOf(disc, 2), doubled) > 0);
 
     const int square = ColourSymbols::symbolOf(cellColour(2));  // a hollow square
@@ -171,7 +178,8 @@ void TestColourSymbols::symbolsAreDrawnAtDevicePixels()
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const QRgb px = image.pixel(x, y) & 0xFFFFFF;
-                QVERIFY2(px == 0 || px == 0xFFFFFF, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                QVERIFY2(px == 0 || px == 0xFFFFFF,
+                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
             }
     }
 }
@@ -184,7 +192,7 @@ void TestColourSymbols::paintBoxKeepsAndDropsSymbols()
     box->setGeometry(10, 10, 45, 30);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QColor yellow(255, 255, 0);  // a disc, inked at the centre
+    const QColor yellow(255, 255, 0);                         // a disc, inked at the centre
     const int disc = ColourSymbols::symbolOf(cellColour(0));  // yellow's
     const QRect square(15, 15, 15, 15);
     box->fill(QColor(192, 192, 192));
@@ -197,8 +205,11 @@ void TestColourSymbols::paintBoxKeepsAndDropsSymbols()
     // The symbol's device pixels lie inside the square's inside, in the ink of a yellow cell; the
     // outline and every other square stay as they were.
     const qreal r = window.devicePixelRatioF();
-    const auto edge = [r](int u, int origin) { return qRound((origin + u) * r) - qRound(origin * r); };
-    const QRect inside(QPoint(edge(16, 10), edge(16, 10)), QPoint(edge(29, 10) - 1, edge(29, 10) - 1));
+    const auto edge = [r](int u, int origin) {
+        return qRound((origin + u) * r) - qRound(origin * r);
+    };
+    const QRect inside(QPoint(edge(16, 10), edge(16, 10)),
+                       QPoint(edge(29, 10) - 1, edge(29, 10) - 1));
     const QRgb ink = ColourSymbols::inkFor(yellow).rgb();
     int changed = 0;
     for (int y = 0; y < marked.height(); ++y)

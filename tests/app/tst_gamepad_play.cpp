@@ -11,11 +11,11 @@
 
 #include "app/Announcer.h"
 #include "app/Main.h"
-#include "tests/support/WindowRig.h"
-#include "ui/Message.h"
+#include "platform/Gamepad.h"
 #include "storage/Preferences.h"
 #include "tests/support/VirtualPad.h"
-#include "platform/Gamepad.h"
+#include "tests/support/WindowRig.h"
+#include "ui/Message.h"
 #include "ui_Main.h"
 
 #include <QDir>
@@ -62,13 +62,13 @@ struct Rig : PadDevices, WindowRig {
 
 // A button pressed, what it does waited for, and let go, each held until the game has read it
 // (a virtual pad keeps a state, not a queue of presses).
-#define TAP(pad, which, until)                                                                     \
-    do {                                                                                           \
-        (pad).button(which, true);                                                                 \
-        QTRY_VERIFY((pad).seen(which, true));                                                      \
-        QTRY_VERIFY(until);                                                                        \
-        (pad).button(which, false);                                                                \
-        QTRY_VERIFY((pad).seen(which, false));                                                     \
+#define TAP(pad, which, until)                 \
+    do {                                       \
+        (pad).button(which, true);             \
+        QTRY_VERIFY((pad).seen(which, true));  \
+        QTRY_VERIFY(until);                    \
+        (pad).button(which, false);            \
+        QTRY_VERIFY((pad).seen(which, false)); \
     } while (false)
 
 std::array<int, 3> classicColours(const GameEngine& game)

@@ -10,11 +10,11 @@
 // Manual.rtf standing in for a missing translation, and the language read from the desktop's
 // list are checked in every run.
 #include "app/EngineTexts.h"
+#include "app/Main.h"
+#include "tests/support/WindowRig.h"
 #include "ui/GameLanguage.h"
 #include "ui/InputStr.h"
 #include "ui/Label3D.h"
-#include "app/Main.h"
-#include "tests/support/WindowRig.h"
 #include "ui/Message.h"
 #include "ui/Pravidla.h"
 #include "ui_Main.h"
@@ -167,8 +167,8 @@ void TestLanguage::initTestCase()
     if (!MessageForm)
         MessageForm = new TMessageForm;
     // As the program does on start: its translation lies in the run folder.
-    installed = GameLanguage::install(*qApp, GameLanguage::fromSystem(),
-                                      QStringLiteral(GLIMMET_RUN_DIR));
+    installed =
+        GameLanguage::install(*qApp, GameLanguage::fromSystem(), QStringLiteral(GLIMMET_RUN_DIR));
 }
 
 void TestLanguage::languageFromTheDesktopsList_data()
@@ -259,7 +259,9 @@ void TestLanguage::messageBoxTexts()
 {
     Rig rig;
     QList<QStringList> seen;
-    const auto lines = [] { return QStringList{MessageForm->upperLine(), MessageForm->lowerLine()}; };
+    const auto lines = [] {
+        return QStringList{MessageForm->upperLine(), MessageForm->lowerLine()};
+    };
 
     // The key set-up: one prompt per key, a key typed at each.
     QTimer typist;
@@ -283,12 +285,9 @@ void TestLanguage::messageBoxTexts()
     rig.window->close();
 
     const QList<QStringList> czech = {
-        {"Stiskni tlačítko pro", "posun vlevo"},
-        {"Stiskni tlačítko pro", "posun vpravo"},
-        {"Stiskni tlačítko pro", "posun dolů"},
-        {"Stiskni tlačítko pro", "rotaci objektu"},
-        {"Stiskni tlačítko pro", "rotaci barev"},
-        {"Konec hry, skóre: 0", "Rekord: Eva ... 4560"},
+        {"Stiskni tlačítko pro", "posun vlevo"},    {"Stiskni tlačítko pro", "posun vpravo"},
+        {"Stiskni tlačítko pro", "posun dolů"},     {"Stiskni tlačítko pro", "rotaci objektu"},
+        {"Stiskni tlačítko pro", "rotaci barev"},   {"Konec hry, skóre: 0", "Rekord: Eva ... 4560"},
         {"Těšilo mne,", "příště zase nashledanou"},
     };
     const QList<QStringList> english = {
@@ -344,8 +343,9 @@ void TestLanguage::engineMessages_data()
         << int(MessageId::RecordShortened) << QStringList{u"Žluťoučký"_s, "1234567"}
         << u"Rekord: Žluťoučký… ... 1234567"_s << u"Record: Žluťoučký… ... 1234567"_s;
     // A name is shown as typed, per cent signs and all.
-    QTest::newRow("a name with %2 in it") << int(MessageId::Record) << QStringList{"Eva %2", "77"}
-                                          << u"Rekord: Eva %2 ... 77"_s << u"Record: Eva %2 ... 77"_s;
+    QTest::newRow("a name with %2 in it")
+        << int(MessageId::Record) << QStringList{"Eva %2", "77"} << u"Rekord: Eva %2 ... 77"_s
+        << u"Record: Eva %2 ... 77"_s;
     QTest::newRow("name dialog caption") << int(MessageId::NewRecordTitle) << QStringList{}
                                          << u"Nejlepší skóre!"_s << u"High score!"_s;
     QTest::newRow("name dialog prompt") << int(MessageId::EnterName) << QStringList{}
@@ -375,7 +375,8 @@ void TestLanguage::rulesWindowTexts()
     QVERIFY(ok);
     QCOMPARE(ok->text(), u"O&K"_s);
     // The rules laid out in the run folder, in the language.
-    form.loadFile(GameLanguage::rulesFile(QStringLiteral(GLIMMET_RUN_DIR), GameLanguage::current()));
+    form.loadFile(
+        GameLanguage::rulesFile(QStringLiteral(GLIMMET_RUN_DIR), GameLanguage::current()));
     const QString text = form.findChild<QTextEdit*>(QStringLiteral("RichEdit1"))->toPlainText();
     const QString title = ::english() ? u"Rules of Glimmet"_s : u"Pravidla hry Glimmet"_s;
     QVERIFY2(text.startsWith(title), qPrintable(text.left(40)));
@@ -440,16 +441,15 @@ void TestLanguage::everyTextFitsItsControl()
     QVERIFY(checked >= 14);
 
     // Every line of the message box, with a seven-digit score on the game-over line.
-    for (const QString& line :
-         {QCoreApplication::translate("TMainForm", "Stiskni tlačítko pro"),
-          QCoreApplication::translate("TMainForm", "posun vlevo"),
-          QCoreApplication::translate("TMainForm", "posun vpravo"),
-          QCoreApplication::translate("TMainForm", "posun dolů"),
-          QCoreApplication::translate("TMainForm", "rotaci objektu"),
-          QCoreApplication::translate("TMainForm", "rotaci barev"),
-          QCoreApplication::translate("TMainForm", "Těšilo mne,"),
-          QCoreApplication::translate("TMainForm", "příště zase nashledanou"),
-          engineText({MessageId::GameOver, {"1234567"}})}) {
+    for (const QString& line : {QCoreApplication::translate("TMainForm", "Stiskni tlačítko pro"),
+                                QCoreApplication::translate("TMainForm", "posun vlevo"),
+                                QCoreApplication::translate("TMainForm", "posun vpravo"),
+                                QCoreApplication::translate("TMainForm", "posun dolů"),
+                                QCoreApplication::translate("TMainForm", "rotaci objektu"),
+                                QCoreApplication::translate("TMainForm", "rotaci barev"),
+                                QCoreApplication::translate("TMainForm", "Těšilo mne,"),
+                                QCoreApplication::translate("TMainForm", "příště zase nashledanou"),
+                                engineText({MessageId::GameOver, {"1234567"}})}) {
         if (!MessageForm->lineFits(line))
             overflows << QStringLiteral("message box line: %1").arg(line);
     }
@@ -485,7 +485,9 @@ void TestLanguage::settingsHeadingIsCentredInItsBar()
             }
     QVERIFY2(last >= first, "the heading draws nothing");
     const QString described = QStringLiteral("\"%1\" drawn from %2 to %3")
-                                  .arg(rig.ui().Label3D2->text()).arg(first).arg(last);
+                                  .arg(rig.ui().Label3D2->text())
+                                  .arg(first)
+                                  .arg(last);
     if (!::english()) {
         QCOMPARE(rig.ui().Label3D2->geometry(), QRect(160, 4, 196, 20));
         QVERIFY2(first <= 160 + 1, qPrintable(described));
@@ -496,7 +498,10 @@ void TestLanguage::settingsHeadingIsCentredInItsBar()
     const double middle = (inside.left() + inside.right()) / 2.0;
     QVERIFY2(qAbs(ink - middle) <= 1.0,
              qPrintable(QStringLiteral("%1: its middle %2 is %3 pixels from the bar's %4")
-                            .arg(described).arg(ink).arg(ink - middle).arg(middle)));
+                            .arg(described)
+                            .arg(ink)
+                            .arg(ink - middle)
+                            .arg(middle)));
 }
 
 void TestLanguage::rulesFileOfTheLanguage_data()

@@ -8,13 +8,13 @@
 // and 2, where the well must still be painted pixel for pixel. The settings page without a mouse
 // (Tab, Space, Alt+O, Alt+H) and what a screen reader is told.
 #include "app/Announcer.h"
-#include "ui/Label3D.h"
 #include "app/Application.h"
 #include "app/Main.h"
-#include "tests/support/WindowRig.h"
-#include "ui/Message.h"
 #include "app/PaintBox.h"
 #include "app/Shape.h"
+#include "tests/support/WindowRig.h"
+#include "ui/Label3D.h"
+#include "ui/Message.h"
 #include "ui_Main.h"
 
 #include <QAccessible>
@@ -232,9 +232,12 @@ void TestMainWindow::radioGroupCaptionsSitOnTheirFrames()
         const int captionHeight = QFontMetrics(group->font()).height();
         QVERIFY2(lineRow > 0 && lineRow < captionHeight - 1,
                  qPrintable(QStringLiteral("%1: top line at row %2, caption %3 high")
-                                .arg(group->objectName()).arg(lineRow).arg(captionHeight)));
+                                .arg(group->objectName())
+                                .arg(lineRow)
+                                .arg(captionHeight)));
         for (QRadioButton* item : group->findChildren<QRadioButton*>())
-            QVERIFY2(item->geometry().top() > lineRow + 1 && item->geometry().bottom() < group->height() - 2,
+            QVERIFY2(item->geometry().top() > lineRow + 1 &&
+                         item->geometry().bottom() < group->height() - 2,
                      qPrintable(item->objectName()));
     }
 }
@@ -314,19 +317,18 @@ void TestMainWindow::cellsArePaintedPixelForPixel()
     const auto edge = [&](int origin, int u) {
         return qRound((origin + u) * ratio) - qRound(origin * ratio);
     };
-    QCOMPARE(rig.ui().GameBox->image().size(),
-             QSize(edge(place.x(), rig.ui().GameBox->width()),
-                   edge(place.y(), rig.ui().GameBox->height())));
+    QCOMPARE(rig.ui().GameBox->image().size(), QSize(edge(place.x(), rig.ui().GameBox->width()),
+                                                     edge(place.y(), rig.ui().GameBox->height())));
     // The first device pixel of a layout pixel.
     const auto at = [&](int x, int y) {
         return shown.pixelColor(edge(place.x(), x), edge(place.y(), y));
     };
     const int top = 21 * 15;
-    QCOMPARE(at(0, top), QColor(Qt::black));        // outline
+    QCOMPARE(at(0, top), QColor(Qt::black));  // outline
     QCOMPARE(at(14, top + 14), QColor(Qt::black));
-    QCOMPARE(at(1, top + 1), QColor(255, 0, 0));     // inside
+    QCOMPARE(at(1, top + 1), QColor(255, 0, 0));  // inside
     QCOMPARE(at(13, top + 13), QColor(255, 0, 0));
-    QCOMPARE(at(15, top), QColor(192, 192, 192));    // the empty neighbour: plain silver
+    QCOMPARE(at(15, top), QColor(192, 192, 192));  // the empty neighbour: plain silver
     QCOMPARE(at(22, top + 7), QColor(192, 192, 192));
     // The last device pixel of the red inside is still red: sharp at any density.
     QCOMPARE(shown.pixelColor(edge(place.x(), 14) - 1, edge(place.y(), top + 7)),
@@ -462,23 +464,25 @@ void TestMainWindow::difficultyBoxTakesCharactersOnly_data()
     // keys type: printable ones, Backspace, and Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z. Keys that type
     // nothing (arrows, Delete, Home, End, the page keys, Ctrl+A) leave it as it was; the box
     // holds 1 to 9, so a second digit is refused. The caret starts at the end of the text.
-    QTest::newRow("backspace, then a digit") << "8" << false << K{Qt::Key_Backspace, Qt::Key_3} << "3";
+    QTest::newRow("backspace, then a digit")
+        << "8" << false << K{Qt::Key_Backspace, Qt::Key_3} << "3";
     QTest::newRow("a digit replaces the selection") << "8" << true << K{Qt::Key_5} << "5";
-    QTest::newRow("home and delete type nothing") << "8" << false
-        << K{Qt::Key_Home, Qt::Key_Delete, Qt::Key_2} << "8";
-    QTest::newRow("left and delete type nothing") << "1" << false
-        << K{Qt::Key_Left, Qt::Key_Delete, Qt::Key_4} << "1";
+    QTest::newRow("home and delete type nothing")
+        << "8" << false << K{Qt::Key_Home, Qt::Key_Delete, Qt::Key_2} << "8";
+    QTest::newRow("left and delete type nothing")
+        << "1" << false << K{Qt::Key_Left, Qt::Key_Delete, Qt::Key_4} << "1";
     QTest::newRow("delete leaves the selection") << "6" << true << K{Qt::Key_Delete} << "6";
     QTest::newRow("up does not step the value") << "4" << false << K{Qt::Key_Up} << "4";
-    QTest::newRow("down does not step the value") << "4" << false << K{Qt::Key_Down, Qt::Key_Down} << "4";
-    QTest::newRow("page keys do not step the value") << "4" << false
-        << K{Qt::Key_PageUp, Qt::Key_PageDown} << "4";
+    QTest::newRow("down does not step the value")
+        << "4" << false << K{Qt::Key_Down, Qt::Key_Down} << "4";
+    QTest::newRow("page keys do not step the value")
+        << "4" << false << K{Qt::Key_PageUp, Qt::Key_PageDown} << "4";
     QTest::newRow("ctrl+a selects nothing") << "8" << false << K{ctrl(Qt::Key_A), Qt::Key_5} << "8";
-    QTest::newRow("ctrl+c copies, ctrl+v pastes") << "6" << true
-        << K{ctrl(Qt::Key_C), Qt::Key_Backspace, ctrl(Qt::Key_V)} << "6";
+    QTest::newRow("ctrl+c copies, ctrl+v pastes")
+        << "6" << true << K{ctrl(Qt::Key_C), Qt::Key_Backspace, ctrl(Qt::Key_V)} << "6";
     QTest::newRow("ctrl+x cuts") << "6" << true << K{ctrl(Qt::Key_X), Qt::Key_2} << "2";
-    QTest::newRow("ctrl+z undoes the backspace") << "8" << false
-        << K{Qt::Key_Backspace, ctrl(Qt::Key_Z)} << "8";
+    QTest::newRow("ctrl+z undoes the backspace")
+        << "8" << false << K{Qt::Key_Backspace, ctrl(Qt::Key_Z)} << "8";
 }
 
 void TestMainWindow::difficultyBoxTakesCharactersOnly()
@@ -534,10 +538,11 @@ void TestMainWindow::keySetUpStoresFiveKeysInItsOwnOrder()
 {
     Rig rig;
     // One key per prompt, typed while the prompt waits; Enter and Escape are bindings too.
-    const QList<QPair<int, Qt::KeyboardModifiers>> keys = {
-        {Qt::Key_A, Qt::NoModifier},      {Qt::Key_B, Qt::NoModifier},
-        {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Escape, Qt::NoModifier},
-        {Qt::Key_Clear, Qt::KeypadModifier}};
+    const QList<QPair<int, Qt::KeyboardModifiers>> keys = {{Qt::Key_A, Qt::NoModifier},
+                                                           {Qt::Key_B, Qt::NoModifier},
+                                                           {Qt::Key_Return, Qt::NoModifier},
+                                                           {Qt::Key_Escape, Qt::NoModifier},
+                                                           {Qt::Key_Clear, Qt::KeypadModifier}};
     QStringList prompts;
     int next = 0;
     QTimer typist;
@@ -574,7 +579,8 @@ void TestMainWindow::keySetUpKeysAlsoReachTheFocusedControl()
     QSpinBox* box = rig.ui().SpinEdit1;
     box->setFocus();
     QVERIFY(box->hasFocus());
-    const QList<Qt::Key> keys = {Qt::Key_3, Qt::Key_Backspace, Qt::Key_7, Qt::Key_Backspace, Qt::Key_2};
+    const QList<Qt::Key> keys = {Qt::Key_3, Qt::Key_Backspace, Qt::Key_7, Qt::Key_Backspace,
+                                 Qt::Key_2};
     QStringList texts;
     QList<bool> focused;
     int next = 0;
@@ -653,9 +659,11 @@ void TestMainWindow::keySetUpKeysDoNotPressTheKeyboardStops_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("code");
     for (const char* stop : {"SoundButton", "ZLBImage3", "ZLBImage7"}) {
-        QTest::addRow("Space on %s", stop) << QString::fromLatin1(stop) << int(Qt::Key_Space) << 0x20;
+        QTest::addRow("Space on %s", stop)
+            << QString::fromLatin1(stop) << int(Qt::Key_Space) << 0x20;
         QTest::addRow("Left on %s", stop) << QString::fromLatin1(stop) << int(Qt::Key_Left) << 0x25;
-        QTest::addRow("Return on %s", stop) << QString::fromLatin1(stop) << int(Qt::Key_Return) << 0x0D;
+        QTest::addRow("Return on %s", stop)
+            << QString::fromLatin1(stop) << int(Qt::Key_Return) << 0x0D;
     }
 }
 
@@ -690,18 +698,18 @@ void TestMainWindow::keySetUpAndMusicWithoutAMouse_data()
     using K = QList<QKeyCombination>;
     const QKeyCombination alt_o(Qt::AltModifier, Qt::Key_O), alt_h(Qt::AltModifier, Qt::Key_H);
     const K answers = {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D, Qt::Key_E};
-    QTest::addColumn<K>("reach");     // keys from the difficulty box to the control
+    QTest::addColumn<K>("reach");  // keys from the difficulty box to the control
     QTest::addColumn<QKeyCombination>("command");
-    QTest::addColumn<K>("answers");   // one key per prompt of the key set-up
+    QTest::addColumn<K>("answers");    // one key per prompt of the key set-up
     QTest::addColumn<int>("keyLeft");  // stored by the set-up; 0 for the music
     QTest::newRow("Alt+O starts the key set-up") << K{} << alt_o << answers << 0x41;
-    QTest::newRow("Space on the key set-up picture") << K{Qt::Key_Tab, Qt::Key_Tab}
-                                                     << QKeyCombination(Qt::Key_Space) << answers << 0x41;
+    QTest::newRow("Space on the key set-up picture")
+        << K{Qt::Key_Tab, Qt::Key_Tab} << QKeyCombination(Qt::Key_Space) << answers << 0x41;
     QTest::newRow("Alt+O at a prompt is a key like any other")
         << K{} << alt_o << K{alt_o, Qt::Key_B, Qt::Key_C, Qt::Key_D, Qt::Key_E} << 0x4F;
     QTest::newRow("Alt+H switches the music") << K{} << alt_h << K{} << 0;
-    QTest::newRow("Space on the sound switch") << K{Qt::Key_Tab} << QKeyCombination(Qt::Key_Space)
-                                               << K{} << 0;
+    QTest::newRow("Space on the sound switch")
+        << K{Qt::Key_Tab} << QKeyCombination(Qt::Key_Space) << K{} << 0;
 }
 
 void TestMainWindow::keySetUpAndMusicWithoutAMouse()
@@ -819,7 +827,8 @@ void TestMainWindow::focusFrameOnlyWhenTheKeyboardBringsTheFocus()
     // The focus starts where it always did; the new stops come after the difficulty box.
     QWidget* first = QApplication::focusWidget();
     QVERIFY(first);
-    for (QWidget* stop : {picture, static_cast<QWidget*>(rig.ui().ZLBImage3), static_cast<QWidget*>(sound)})
+    for (QWidget* stop :
+         {picture, static_cast<QWidget*>(rig.ui().ZLBImage3), static_cast<QWidget*>(sound)})
         QVERIFY2(first != stop, qPrintable(first->objectName()));
     const QImage pictureBefore = picture->grab().toImage();
     const QImage soundBefore = sound->grab().toImage();
@@ -876,9 +885,11 @@ void TestMainWindow::screenReaderIsToldWhatTheControlsAre()
         QCOMPARE(iface->text(QAccessible::Name), QString::fromUtf8(c.name));
     }
     QVERIFY(QAccessible::queryAccessibleInterface(rig.ui().SoundButton)
-                ->text(QAccessible::Description).contains(QStringLiteral("Alt+H")));
+                ->text(QAccessible::Description)
+                .contains(QStringLiteral("Alt+H")));
     QVERIFY(QAccessible::queryAccessibleInterface(rig.ui().ZLBImage7)
-                ->text(QAccessible::Description).contains(QStringLiteral("Alt+O")));
+                ->text(QAccessible::Description)
+                .contains(QStringLiteral("Alt+O")));
 
     // Pressing the picture through assistive technology starts the key set-up.
     QAccessibleActionInterface* action =
@@ -1015,9 +1026,11 @@ void TestMainWindow::gameOverLineKeepsTheScoreInSight_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("score");
     QTest::addColumn<bool>("smaller");
-    QTest::newRow("20 x W, seven digits") << QStringLiteral("WWWWWWWWWWWWWWWWWWWW") << 1234567 << true;
+    QTest::newRow("20 x W, seven digits")
+        << QStringLiteral("WWWWWWWWWWWWWWWWWWWW") << 1234567 << true;
     QTest::newRow("20 x W, no record yet") << QStringLiteral("WWWWWWWWWWWWWWWWWWWW") << 0 << true;
-    QTest::newRow("20 x i, seven digits") << QStringLiteral("iiiiiiiiiiiiiiiiiiii") << 1234567 << false;
+    QTest::newRow("20 x i, seven digits")
+        << QStringLiteral("iiiiiiiiiiiiiiiiiiii") << 1234567 << false;
     QTest::newRow("Hráč, seven digits") << QStringLiteral("Hráč") << 1234567 << false;
 }
 
@@ -1033,8 +1046,7 @@ void TestMainWindow::gameOverLineKeepsTheScoreInSight()
     rig.settings.BestScore = score;
     rig.press(Qt::Key_Return);
     rig.game().EndGame();
-    QCOMPARE(MessageForm->lowerLine(),
-             QStringLiteral("Rekord: %1 ... %2").arg(name).arg(score));
+    QCOMPARE(MessageForm->lowerLine(), QStringLiteral("Rekord: %1 ... %2").arg(name).arg(score));
     const int pixels = MessageForm->linePixels(1);
     if (smaller) {
         QVERIFY2(pixels >= 9 && pixels < 16, qPrintable(QString::number(pixels)));
@@ -1107,12 +1119,18 @@ void TestMainWindow::errorBoxEndsSentencesWithAFullStop_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("ends in a letter") << "Cannot open file Intro-p.zcb" << "Cannot open file Intro-p.zcb.";
-    QTest::newRow("ends in a digit") << "I/O error 5" << "I/O error 5.";
-    QTest::newRow("ends in a Czech letter") << "Chyba souboru č" << "Chyba souboru č.";
-    QTest::newRow("has its stop") << "Stream read error." << "Stream read error.";
-    QTest::newRow("ends in a sign") << "What?" << "What?";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("ends in a letter") << "Cannot open file Intro-p.zcb"
+                                      << "Cannot open file Intro-p.zcb.";
+    QTest::newRow("ends in a digit") << "I/O error 5"
+                                     << "I/O error 5.";
+    QTest::newRow("ends in a Czech letter") << "Chyba souboru č"
+                                            << "Chyba souboru č.";
+    QTest::newRow("has its stop") << "Stream read error."
+                                  << "Stream read error.";
+    QTest::newRow("ends in a sign") << "What?"
+                                    << "What?";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestMainWindow::errorBoxEndsSentencesWithAFullStop()

@@ -39,12 +39,13 @@ constexpr int Slowdown = 8;
 constexpr int Slowdown = 1;
 #endif
 
-const QColor kYellow(255, 255, 0);     // the caption strip of the settings page
-const QColor kSilver(192, 192, 192);   // the message box's margin, the empty well
+const QColor kYellow(255, 255, 0);    // the caption strip of the settings page
+const QColor kSilver(192, 192, 192);  // the message box's margin, the empty well
 
 bool near(QRgb pixel, const QColor& colour)
 {
-    return std::abs(qRed(pixel) - colour.red()) <= 2 && std::abs(qGreen(pixel) - colour.green()) <= 2 &&
+    return std::abs(qRed(pixel) - colour.red()) <= 2 &&
+           std::abs(qGreen(pixel) - colour.green()) <= 2 &&
            std::abs(qBlue(pixel) - colour.blue()) <= 2;
 }
 
@@ -144,7 +145,8 @@ private:
                       const QProcessEnvironment& environment);
     QImage screenshot() const;
     void xdotool(const QStringList& arguments) const;
-    QImage waitFor(const char* what, const std::function<bool(const QImage&)>& seen, int ms = 10000);
+    QImage waitFor(const char* what, const std::function<bool(const QImage&)>& seen,
+                   int ms = 10000);
     void keep(const QImage& picture, const QString& name) const;
 
     QTemporaryDir work;
@@ -168,9 +170,10 @@ void TestWaylandSession::initTestCase()
             QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
             continue;
         display = QStringLiteral(":%1").arg(n);
-        xvfb.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-screen"), QStringLiteral("0"),
-                                           QStringLiteral("1024x768x24"), QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
-                                           QStringLiteral("tcp")});
+        xvfb.start(
+            QStringLiteral("Xvfb"),
+            {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+             QStringLiteral("-noreset"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         xvfb.waitForStarted(5000);
         QElapsedTimer clock;
         clock.start();
@@ -194,7 +197,8 @@ void TestWaylandSession::initTestCase()
     ::chmod(QFile::encodeName(runtime).constData(), 0700);
     QFile config(work.filePath(QStringLiteral("weston.ini")));
     QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write("[core]\nidle-time=0\n[shell]\npanel-position=none\nbackground-color=0xff303850\n");
+    config.write(
+        "[core]\nidle-time=0\n[shell]\npanel-position=none\nbackground-color=0xff303850\n");
     config.close();
     QProcessEnvironment westonEnv = x11Environment();
     westonEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
@@ -247,7 +251,8 @@ QImage TestWaylandSession::screenshot() const
     import.start(QStringLiteral("import"),
                  {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
     import.waitForFinished(10000);
-    return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+    return QImage::fromData(import.readAllStandardOutput(), "PNG")
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 void TestWaylandSession::xdotool(const QStringList& arguments) const
@@ -289,9 +294,11 @@ void TestWaylandSession::playerRoadUnderWeston()
     QVERIFY(QDir().mkpath(run));
     for (const QString& name : QDir(QStringLiteral(GLIMMET_RUN_DIR)).entryList(QDir::Files)) {
         if (name != QLatin1String("Glimmet.ini"))
-            QVERIFY(QFile::copy(QStringLiteral(GLIMMET_RUN_DIR "/") + name, run + QLatin1Char('/') + name));
+            QVERIFY(QFile::copy(QStringLiteral(GLIMMET_RUN_DIR "/") + name,
+                                run + QLatin1Char('/') + name));
     }
-    QFile::setPermissions(run + QStringLiteral("/glimmet"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(run + QStringLiteral("/glimmet"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Settings start;
     start.Difficulty = 5;
     start.ColorCount = 3;
@@ -324,14 +331,16 @@ void TestWaylandSession::playerRoadUnderWeston()
              QStringLiteral("750")});
     xdotool(pointerAway);
 
-    QImage shot = waitFor("the settings page", [](const QImage& p) { return bool(settingsPage(p)); });
+    QImage shot =
+        waitFor("the settings page", [](const QImage& p) { return bool(settingsPage(p)); });
     QVERIFY(!shot.isNull());
     const QPoint pages = *settingsPage(shot);
     keep(shot, QStringLiteral("settings-page.png"));
     // The window as the player sees it: the pages with the window's own frame and title bar.
     const QRect window(pages - QPoint(2, 26), QSize(518 + 4, 350 + 28));
-    QVERIFY(!waitFor("the window active", [&](const QImage& p) { return activeTitleBar(p, window); })
-                 .isNull());
+    QVERIFY(!waitFor("the window active", [&](const QImage& p) {
+                 return activeTitleBar(p, window);
+             }).isNull());
     const auto centredOverWindow = [&](const QRect& box) {
         const QPoint off = box.center() - window.center();
         return std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
@@ -341,9 +350,8 @@ void TestWaylandSession::playerRoadUnderWeston()
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     // (Two pixels in from the well's bottom edge, where the frame bar lies.)
     const QRect well(pages + QPoint(91, 8), QSize(150, 328));
-    shot = waitFor("the game page", [&](const QImage& p) {
-        return emptyWell(p, well) && pieceLeft(p, well) >= 0;
-    });
+    shot = waitFor("the game page",
+                   [&](const QImage& p) { return emptyWell(p, well) && pieceLeft(p, well) >= 0; });
     QVERIFY(!shot.isNull());
     keep(shot, QStringLiteral("game-page.png"));
     const int startColumn = pieceLeft(shot, well);
@@ -352,8 +360,9 @@ void TestWaylandSession::playerRoadUnderWeston()
     // Keypad 4 (key code 83, Num Lock off) moves the piece to the left wall.
     for (int i = 0; i < 6; ++i)
         xdotool({QStringLiteral("key"), QStringLiteral("83")});
-    shot = waitFor("the piece at the left wall",
-                   [&](const QImage& p) { return std::abs(pieceLeft(p, well) - well.left()) <= 1; });
+    shot = waitFor("the piece at the left wall", [&](const QImage& p) {
+        return std::abs(pieceLeft(p, well) - well.left()) <= 1;
+    });
     QVERIFY(!shot.isNull());
 
     // Escape ends the game: "Konec hry" in the box, centred over the window, which stays put.
@@ -364,13 +373,14 @@ void TestWaylandSession::playerRoadUnderWeston()
     QRect box = *messageBox(shot);
     QCOMPARE(box.size(), QSize(351, 83));
     QVERIFY2(centredOverWindow(box), qPrintable(QStringLiteral("box at %1,%2, window centre %3,%4")
-                                                   .arg(box.center().x()).arg(box.center().y())
-                                                   .arg(window.center().x()).arg(window.center().y())));
+                                                    .arg(box.center().x())
+                                                    .arg(box.center().y())
+                                                    .arg(window.center().x())
+                                                    .arg(window.center().y())));
 
     // After the message the settings page is back where it was.
-    shot = waitFor("the settings page again", [&](const QImage& p) {
-        return !messageBox(p) && settingsPage(p) == pages;
-    });
+    shot = waitFor("the settings page again",
+                   [&](const QImage& p) { return !messageBox(p) && settingsPage(p) == pages; });
     QVERIFY(!shot.isNull());
 
     // The key set-up, from a click on the "Ovládání" picture: each prompt centred over the window,
@@ -409,7 +419,7 @@ void TestWaylandSession::playerRoadUnderWeston()
     QCOMPARE(bytes.size(), kSettingsRecordSize);
     Settings saved;
     decodeSettings(saved, bytes);
-    QCOMPARE(saved.ColumnCount, 10);  // the game was played with ten columns
+    QCOMPARE(saved.ColumnCount, 10);      // the game was played with ten columns
     QCOMPARE(saved.KeyLeft, 0x90);        // Num Lock
     QCOMPARE(saved.KeyRight, 0x10);       // Shift
     QCOMPARE(saved.KeyDrop, 0x32);        // the ě key with Shift held (it types 2): still VK_2

@@ -15,10 +15,10 @@
 // window's flushes.
 #include "app/EnginePalette.h"
 #include "app/Main.h"
-#include "tests/support/WindowRig.h"
-#include "ui/Message.h"
 #include "app/PaintBox.h"
 #include "app/Shape.h"
+#include "tests/support/WindowRig.h"
+#include "ui/Message.h"
 #include "ui_Main.h"
 
 #include <QBackingStore>
@@ -47,8 +47,8 @@ struct Rig : WindowRig {
         if (store->devType() != QInternal::Image)
             return {};
         QImage shown = static_cast<QImage*>(store)->copy();
-        if (shown.copy(QRect(QPoint(0, 0), grabbed.size())).convertToFormat(grabbed.format())
-            != grabbed)
+        if (shown.copy(QRect(QPoint(0, 0), grabbed.size())).convertToFormat(grabbed.format()) !=
+            grabbed)
             return {};
         return shown;
     }
@@ -81,13 +81,16 @@ QString difference(const QImage& shown, const QImage& fresh, const QRect& well, 
             if (shown.pixel(x, y) != fresh.pixel(x, y) && count++ == 0)
                 first = QPoint(x, y);
     const QPointF inWell = QPointF(first) / ratio - QPointF(well.topLeft());
-    const QString stem = QDir::temp().filePath(
-        QStringLiteral("well-%1-%2").arg(ratio).arg(QString::fromLatin1(QTest::currentDataTag())
-                                                        .replace(QLatin1Char(' '), QLatin1Char('_'))));
+    const QString stem =
+        QDir::temp().filePath(QStringLiteral("well-%1-%2")
+                                  .arg(ratio)
+                                  .arg(QString::fromLatin1(QTest::currentDataTag())
+                                           .replace(QLatin1Char(' '), QLatin1Char('_'))));
     shown.save(stem + QStringLiteral("-shown.png"));
     fresh.save(stem + QStringLiteral("-fresh.png"));
-    return QStringLiteral("%1 device pixels differ; the first at device (%2, %3), well (%4, %5): "
-                          "shown %6, fresh %7; images %8-*.png")
+    return QStringLiteral(
+               "%1 device pixels differ; the first at device (%2, %3), well (%4, %5): "
+               "shown %6, fresh %7; images %8-*.png")
         .arg(count)
         .arg(first.x())
         .arg(first.y())
@@ -181,8 +184,8 @@ void TestWellOnScreen::movesLeaveNoTrace()
         shown = rig.screen();
         const QImage fresh = rig.freshScreen();
         if (shown != fresh)
-            QFAIL(qPrintable(QStringLiteral("after step %1 (%2): ").arg(i).arg(steps[i])
-                             + difference(shown, fresh, well, ratio)));
+            QFAIL(qPrintable(QStringLiteral("after step %1 (%2): ").arg(i).arg(steps[i]) +
+                             difference(shown, fresh, well, ratio)));
     }
     QCOMPARE(rig.ui().Notebook1->currentIndex(), 1);  // the game went on throughout
 
@@ -207,14 +210,13 @@ void TestWellOnScreen::movesLeaveNoTrace()
         for (int y = whole.top(); y <= whole.bottom(); ++y)
             for (int x = whole.left(); x <= whole.right(); ++x) {
                 // Wholly in the ring: clear of the inside, which begins one layout pixel in.
-                const bool inRing = x + 1 <= std::floor((outer.left() + 1) * ratio)
-                    || y + 1 <= std::floor((outer.top() + 1) * ratio)
-                    || x >= std::ceil(outer.right() * ratio)
-                    || y >= std::ceil(outer.bottom() * ratio);
+                const bool inRing = x + 1 <= std::floor((outer.left() + 1) * ratio) ||
+                                    y + 1 <= std::floor((outer.top() + 1) * ratio) ||
+                                    x >= std::ceil(outer.right() * ratio) ||
+                                    y >= std::ceil(outer.bottom() * ratio);
                 if (inRing && shown.pixel(x, y) != qRgb(0, 0, 0))
                     QFAIL(qPrintable(QStringLiteral("%1's outline is %2 at device (%3, %4)")
-                                         .arg(wall->objectName(),
-                                              QColor(shown.pixel(x, y)).name())
+                                         .arg(wall->objectName(), QColor(shown.pixel(x, y)).name())
                                          .arg(x)
                                          .arg(y)));
             }

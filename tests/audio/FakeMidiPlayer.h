@@ -65,15 +65,9 @@ public:
             return;
         }
         switch (m_state) {
-        case Ready:
-            log << prefix + QStringLiteral("start");
-            break;
-        case Playing:
-            log << prefix + QStringLiteral("plays on");
-            break;
-        case AtEnd:
-            log << prefix + QStringLiteral("rewind, start");
-            break;
+        case Ready: log << prefix + QStringLiteral("start"); break;
+        case Playing: log << prefix + QStringLiteral("plays on"); break;
+        case AtEnd: log << prefix + QStringLiteral("rewind, start"); break;
         }
         m_state = Playing;
         m_error = NoError;

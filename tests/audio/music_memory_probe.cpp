@@ -17,8 +17,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <cstdio>
 #include <sys/resource.h>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -29,10 +29,13 @@ int main(int argc, char** argv)
     options.soundFontPlaces = {};
     FluidSynthPlayer player(options);
     Settings settings;
-    MusicCues cues(settings, player, [](const QString& text) {
-        std::printf("box %s\n", qPrintable(text));
-        std::fflush(stdout);
-    }, QString::fromLocal8Bit(argv[1]));
+    MusicCues cues(
+        settings, player,
+        [](const QString& text) {
+            std::printf("box %s\n", qPrintable(text));
+            std::fflush(stdout);
+        },
+        QString::fromLocal8Bit(argv[1]));
 
     // The address space in use now, from the kernel's own count.
     QFile status(QStringLiteral("/proc/self/status"));

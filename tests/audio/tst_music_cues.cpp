@@ -7,9 +7,9 @@
 // must start from its beginning, a failure must be told once and then keep the music silent, and
 // a missing output device must never show a box.
 
-#include "FakeMidiPlayer.h"
 #include "audio/MusicCues.h"
 #include "core/Settings.h"
+#include "FakeMidiPlayer.h"
 
 #include <QtTest>
 
@@ -31,7 +31,8 @@ private slots:
 
 void TestMusicCues::events_data()
 {
-    QTest::addColumn<QStringList>("script");  // "1".."6": a cue; "end", "report": the device; "click": the switch
+    QTest::addColumn<QStringList>(
+        "script");  // "1".."6": a cue; "end", "report": the device; "click": the switch
     QTest::addColumn<QStringList>("missing");
     QTest::addColumn<bool>("noDevice");
     QTest::addColumn<int>("playFailure");
@@ -52,9 +53,9 @@ void TestMusicCues::events_data()
         << QList<bool>{};
     QTest::newRow("another tune stops the one playing")
         << L{"6", "1", "2", "1"} << none << false << 0 << QString()
-        << L{"open 6.mid", "play 6.mid: start", "close 6.mid", "open 1.mid", "play 1.mid: start",
-             "close 1.mid", "open 2.mid", "play 2.mid: start", "close 2.mid", "open 1.mid",
-             "play 1.mid: start"}
+        << L{"open 6.mid",        "play 6.mid: start", "close 6.mid",      "open 1.mid",
+             "play 1.mid: start", "close 1.mid",       "open 2.mid",       "play 2.mid: start",
+             "close 2.mid",       "open 1.mid",        "play 1.mid: start"}
         << none << QList<bool>{};
     QTest::newRow("a missing tune is told once, then every tune is silent")
         << L{"1", "3", "3", "1", "6", "end", "2"} << L{"3.mid"} << false << 0 << QString()
@@ -78,8 +79,8 @@ void TestMusicCues::events_data()
         << L{"click", "click"} << none << false << 0 << QString()
         << L{"open 1.mid", "play 1.mid: start"} << none << QList<bool>{false, true};
     QTest::newRow("switching off lets the playing tune go on")
-        << L{"5", "click", "4"} << none << false << 0 << QString() << L{"open 5.mid", "play 5.mid: start"}
-        << none << QList<bool>{false};
+        << L{"5", "click", "4"} << none << false << 0 << QString()
+        << L{"open 5.mid", "play 5.mid: start"} << none << QList<bool>{false};
     QTest::newRow("switching off and on does not end the silence of a failure")
         << L{"3", "click", "click", "1"} << L{"3.mid"} << false << 0 << QString() << L{"open 3.mid"}
         << L{"error 2 for 3.mid"} << QList<bool>{false, true};
@@ -105,7 +106,8 @@ void TestMusicCues::events()
     if (!playingBefore.isEmpty())
         player.alreadyPlaying(playingBefore);
     QStringList boxes;
-    MusicCues cues(settings, player, [&](const QString& text) { boxes << text; }, Folder);
+    MusicCues cues(
+        settings, player, [&](const QString& text) { boxes << text; }, Folder);
     QList<bool> shown;
     cues.setShowPressed([&](bool pressed) { shown << pressed; });
 
@@ -162,7 +164,8 @@ void TestMusicCues::musicOffTouchesNothing()
     player.alreadyPlaying(Folder + "/2.mid");
     player.playFailure = MidiPlayer::DeviceFailed;
     int boxes = 0;
-    MusicCues cues(settings, player, [&](const QString&) { ++boxes; }, Folder);
+    MusicCues cues(
+        settings, player, [&](const QString&) { ++boxes; }, Folder);
     for (int tune = 1; tune <= 6; ++tune)
         cues.PlayTune(tune);
     QCOMPARE(player.calls, 0);
@@ -178,13 +181,14 @@ void TestMusicCues::cueDuringTheErrorBoxStaysSilent()
     player.openFailures.insert("3.mid", MidiPlayer::NotMidiFile);
     QStringList boxes;
     MusicCues* self = nullptr;
-    MusicCues cues(settings, player,
-                   [&](const QString& text) {
-                       boxes << text;
-                       self->PlayTune(1);
-                       self->PlayTune(3);
-                   },
-                   Folder);
+    MusicCues cues(
+        settings, player,
+        [&](const QString& text) {
+            boxes << text;
+            self->PlayTune(1);
+            self->PlayTune(3);
+        },
+        Folder);
     self = &cues;
     cues.PlayTune(3);
     QCOMPARE(boxes, QStringList{"error 3 for 3.mid"});

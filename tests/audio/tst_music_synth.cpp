@@ -11,21 +11,21 @@
 // ones heard most) is not a few decibels quieter than a game's start or end.
 
 #include "audio/FluidSynthPlayer.h"
-#include "audio/RenderedTune.h"
 #include "audio/LazyMidiPlayer.h"
-#include "tests/support/Loudness.h"
 #include "audio/MidiPresets.h"
-#include "audio/SoundFontKeys.h"
 #include "audio/MusicCues.h"
+#include "audio/RenderedTune.h"
+#include "audio/SoundFontKeys.h"
 #include "core/Settings.h"
+#include "tests/support/Loudness.h"
 
 #include <QScopeGuard>
 #include <QtEndian>
 #include <QtTest>
 
-#include <cmath>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cmath>
 
 namespace {
 
@@ -39,8 +39,8 @@ QString installedSoundFont()
     return FluidSynthPlayer::findSoundFont(FluidSynthPlayer::defaultSoundFontPlaces());
 }
 
-#define REQUIRE_SOUNDFONT()                                                                     \
-    if (installedSoundFont().isEmpty())                                                         \
+#define REQUIRE_SOUNDFONT()             \
+    if (installedSoundFont().isEmpty()) \
         QSKIP("No General MIDI SoundFont in /usr/share/sounds/sf2 (install timgm6mb-soundfont)");
 
 double rms(const float* samples, qint64 count)
@@ -93,8 +93,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // A Standard MIDI File of the given tracks, each a run of events in hexadecimal.
 QByteArray midiFile(const QList<QByteArray>& tracks)
 {
-    QByteArray out = QByteArray::fromHex("4d546864 00000006 0001") + char(0) + char(tracks.size())
-                     + QByteArray::fromHex("01e0");
+    QByteArray out = QByteArray::fromHex("4d546864 00000006 0001") + char(0) + char(tracks.size()) +
+                     QByteArray::fromHex("01e0");
     for (const QByteArray& events : tracks) {
         const QByteArray body = QByteArray::fromHex(events);
         out += "MTrk";
@@ -111,7 +111,11 @@ QByteArray midiFile(const QList<QByteArray>& tracks)
 QByteArray presetData(const QStringList& presetZones, const QStringList& instrumentZones)
 {
     auto le16 = [](int v) { return QByteArray(1, char(v & 0xff)) + char(v >> 8 & 0xff); };
-    auto name20 = [](const char* n) { QByteArray b(n); b.resize(20, '\0'); return b; };
+    auto name20 = [](const char* n) {
+        QByteArray b(n);
+        b.resize(20, '\0');
+        return b;
+    };
     auto table = [](const char* id, const QByteArray& records) {
         QByteArray c(id);
         for (int shift = 0; shift < 32; shift += 8)
@@ -140,13 +144,13 @@ QByteArray presetData(const QStringList& presetZones, const QStringList& instrum
     QByteArray pbag, pgen, ibag, igen;
     zones(presetZones, 41, pbag, pgen);
     zones(instrumentZones, 53, ibag, igen);
-    const QByteArray phdr = name20("Preset") + le16(7) + le16(0) + le16(0) + QByteArray(12, '\0')
-                            + name20("EOP") + le16(0) + le16(0) + le16(int(presetZones.size()))
-                            + QByteArray(12, '\0');
-    const QByteArray inst = name20("Instrument") + le16(0) + name20("EOI")
-                            + le16(int(instrumentZones.size()));
-    return table("phdr", phdr) + table("pbag", pbag) + table("pgen", pgen) + table("inst", inst)
-           + table("ibag", ibag) + table("igen", igen);
+    const QByteArray phdr = name20("Preset") + le16(7) + le16(0) + le16(0) + QByteArray(12, '\0') +
+                            name20("EOP") + le16(0) + le16(0) + le16(int(presetZones.size())) +
+                            QByteArray(12, '\0');
+    const QByteArray inst =
+        name20("Instrument") + le16(0) + name20("EOI") + le16(int(instrumentZones.size()));
+    return table("phdr", phdr) + table("pbag", pbag) + table("pgen", pgen) + table("inst", inst) +
+           table("ibag", ibag) + table("igen", igen);
 }
 
 QString keyList(const MidiKeys& keys)
@@ -187,17 +191,18 @@ std::vector<float> toneSamples(const QList<Tone>& tones, int sampleRate)
         const double amplitude = std::pow(10.0, tone.dBFS / 20);
         for (qint64 i = 0; i < count; ++i) {
             const qint64 edge = std::min(i, count - 1 - i);
-            const double gain = edge < fade ? 0.5 - 0.5 * std::cos(M_PI * double(edge) / double(fade)) : 1.0;
-            out.push_back(float(gain * amplitude
-                                * std::sin(2 * M_PI * tone.hertz * double(i) / sampleRate
-                                           + tone.phaseDegrees * M_PI / 180)));
+            const double gain =
+                edge < fade ? 0.5 - 0.5 * std::cos(M_PI * double(edge) / double(fade)) : 1.0;
+            out.push_back(float(gain * amplitude *
+                                std::sin(2 * M_PI * tone.hertz * double(i) / sampleRate +
+                                         tone.phaseDegrees * M_PI / 180)));
         }
     }
     return out;
 }
 
-#define REQUIRE_GAME_SOUNDFONT()                                                                \
-    if (!QFileInfo::exists(gameSoundFont()))                                                    \
+#define REQUIRE_GAME_SOUNDFONT()             \
+    if (!QFileInfo::exists(gameSoundFont())) \
         QSKIP("The build found no General MIDI SoundFont to make the game's own from");
 
 }  // namespace
@@ -267,7 +272,8 @@ void TestMusicSynth::rendersEachTune()
     qInfo("tune %d: %.2f s", tune, seconds);
     QVERIFY2(seconds >= shortest && seconds <= longest, qPrintable(QString::number(seconds)));
 
-    const double music = (rms(out.left.data(), out.musicFrames) + rms(out.right.data(), out.musicFrames)) / 2;
+    const double music =
+        (rms(out.left.data(), out.musicFrames) + rms(out.right.data(), out.musicFrames)) / 2;
     QVERIFY2(music > 0.01, qPrintable(QStringLiteral("RMS %1").arg(music)));
 
     float peak = 0;
@@ -283,8 +289,10 @@ void TestMusicSynth::rendersEachTune()
     const qint64 last = rate / 10;
     const qint64 from = qint64(out.left.size()) - last;
     QVERIFY(from > out.musicFrames);
-    const double tail = (rms(out.left.data() + from, last) + rms(out.right.data() + from, last)) / 2;
-    QVERIFY2(tail < music / 20, qPrintable(QStringLiteral("tail %1 against %2").arg(tail).arg(music)));
+    const double tail =
+        (rms(out.left.data() + from, last) + rms(out.right.data() + from, last)) / 2;
+    QVERIFY2(tail < music / 20,
+             qPrintable(QStringLiteral("tail %1 against %2").arg(tail).arg(music)));
 }
 
 void TestMusicSynth::unplayableFiles_data()
@@ -298,15 +306,19 @@ void TestMusicSynth::unplayableFiles_data()
     QTest::newRow("missing") << "3.mid" << QByteArray() << int(MidiPlayer::CannotOpenFile);
     QTest::newRow("a folder") << "folder" << QByteArray() << int(MidiPlayer::CannotOpenFile);
     QTest::newRow("empty") << "4.mid" << QByteArray("") << int(MidiPlayer::NotMidiFile);
-    QTest::newRow("text") << "5.mid" << QByteArray("not a tune, just words\n") << int(MidiPlayer::NotMidiFile);
-    QTest::newRow("second track missing") << "6.mid" << header + track << int(MidiPlayer::NotMidiFile);
-    QTest::newRow("track cut short") << "1.mid" << header + track + track.left(10)
-                                     << int(MidiPlayer::NotMidiFile);
+    QTest::newRow("text") << "5.mid" << QByteArray("not a tune, just words\n")
+                          << int(MidiPlayer::NotMidiFile);
+    QTest::newRow("second track missing")
+        << "6.mid" << header + track << int(MidiPlayer::NotMidiFile);
+    QTest::newRow("track cut short")
+        << "1.mid" << header + track + track.left(10) << int(MidiPlayer::NotMidiFile);
     // Opened the blocking way a FIFO would hold the game for good; a link to an endless device
     // would be read until the memory ran out; no tune comes near 4 MiB.
     QTest::newRow("a FIFO") << "fifo" << QByteArray() << int(MidiPlayer::CannotOpenFile);
-    QTest::newRow("a link to /dev/zero") << "zero" << QByteArray() << int(MidiPlayer::CannotOpenFile);
-    QTest::newRow("larger than any tune") << "huge" << header + track << int(MidiPlayer::NotMidiFile);
+    QTest::newRow("a link to /dev/zero")
+        << "zero" << QByteArray() << int(MidiPlayer::CannotOpenFile);
+    QTest::newRow("larger than any tune")
+        << "huge" << header + track << int(MidiPlayer::NotMidiFile);
 }
 
 void TestMusicSynth::unplayableFiles()
@@ -349,12 +361,14 @@ void TestMusicSynth::unplayableFiles()
 
 void TestMusicSynth::noOutputDevice_data()
 {
-    QTest::addColumn<QString>("soundFontFile");  // in an otherwise empty folder; "installed" for the real one
+    QTest::addColumn<QString>(
+        "soundFontFile");  // in an otherwise empty folder; "installed" for the real one
     QTest::addColumn<QStringList>("drivers");
 
     QTest::newRow("no SoundFont") << QString() << QStringList{"file"};
     QTest::newRow("a SoundFont that does not load") << "broken.sf2" << QStringList{"file"};
-    QTest::newRow("no audio driver starts") << "installed" << QStringList{"no-such-driver", "jack-free"};
+    QTest::newRow("no audio driver starts")
+        << "installed" << QStringList{"no-such-driver", "jack-free"};
 }
 
 void TestMusicSynth::noOutputDevice()
@@ -377,7 +391,8 @@ void TestMusicSynth::noOutputDevice()
 
     Settings settings;
     QStringList boxes;
-    MusicCues cues(settings, player, [&](const QString& text) { boxes << text; }, GLIMMET_RUN_DIR);
+    MusicCues cues(
+        settings, player, [&](const QString& text) { boxes << text; }, GLIMMET_RUN_DIR);
     cues.PlayTune(1);
     QCOMPARE(player.error(), int(MidiPlayer::NoOutputDevice));
     QVERIFY(!player.isOpen());
@@ -510,8 +525,7 @@ void TestMusicSynth::soundFontKeys_data()
     QTest::addColumn<QByteArray>("pdta");
     QTest::addColumn<QString>("keys");  // of bank 0, program 7; "none" when the preset is missing
 
-    QTest::newRow("one zone each")
-        << presetData({"0-127"}, {"30-50"}) << "30-50";
+    QTest::newRow("one zone each") << presetData({"0-127"}, {"30-50"}) << "30-50";
     QTest::newRow("the preset zone's range cuts the instrument's")
         << presetData({"40-60"}, {"30-45", "46-70"}) << "40-60";
     QTest::newRow("zones without a range take every key")
@@ -588,7 +602,8 @@ void TestMusicSynth::gameSoundFontSoundsTheSame()
     REQUIRE_GAME_SOUNDFONT();
 
     const auto own = FluidSynthPlayer::render(tunePath(tune), gameSoundFont());
-    const auto general = FluidSynthPlayer::render(tunePath(tune), QStringLiteral(GLIMMET_GM_SOUNDFONT));
+    const auto general =
+        FluidSynthPlayer::render(tunePath(tune), QStringLiteral(GLIMMET_GM_SOUNDFONT));
     QCOMPARE(own.error, QString());
     QCOMPARE(general.error, QString());
     QVERIFY(rms(general.left.data(), qint64(general.left.size())) > 0.001);
@@ -646,7 +661,8 @@ void TestMusicSynth::peakMeter_data()
     QTest::newRow("on the samples") << QList<Tone>{{1000, -6, 1}} << "both" << -6.0 << -6.0;
     // A quarter of the sample rate, sampled at 45 degrees past each zero: every sample lies
     // 3 dB below the sine's peak.
-    QTest::newRow("between the samples") << QList<Tone>{{44100 / 4.0, -6, 1, 45}} << "both" << -9.0 << -6.0;
+    QTest::newRow("between the samples")
+        << QList<Tone>{{44100 / 4.0, -6, 1, 45}} << "both" << -9.0 << -6.0;
     QTest::newRow("between the samples of the right channel")
         << QList<Tone>{{44100 / 4.0, -6, 1, 45}} << "right" << -9.0 << -6.0;
 }
@@ -684,13 +700,14 @@ void TestMusicSynth::renderingsAreTheTunes()
         QCOMPARE((RenderedTune::Checksum{header->midiSize, header->midiCrc}), *midi);
         QCOMPARE((RenderedTune::Checksum{header->soundFontSize, header->soundFontCrc}), *font);
 
-        const auto out = FluidSynthPlayer::render(tunePath(tune), gameSoundFont(),
-                                                  RenderedTune::TailSeconds);
+        const auto out =
+            FluidSynthPlayer::render(tunePath(tune), gameSoundFont(), RenderedTune::TailSeconds);
         QCOMPARE(out.error, QString());
         QCOMPARE(header->musicFrames, out.musicFrames);
         QCOMPARE(header->totalTicks, out.totalTicks);
         QVERIFY(header->frames >= out.musicFrames && header->frames <= qint64(out.left.size()));
-        const std::vector<qint16> expected = RenderedTune::toPcm16(out.left, out.right, header->frames);
+        const std::vector<qint16> expected =
+            RenderedTune::toPcm16(out.left, out.right, header->frames);
         QFile file(wav);
         QVERIFY(file.open(QIODevice::ReadOnly));
         file.seek(header->dataOffset);
@@ -729,7 +746,8 @@ void TestMusicSynth::tunesPlayAtOneLoudness()
         const double peak = truePeak(out.left, out.right);
         qInfo("tune %d: %.2f LUFS, sample peak %.2f dBFS, true peak %.2f dBTP", tune, lufs,
               samplePeak(out.left, out.right), peak);
-        QVERIFY2(peak < -1.0, qPrintable(QStringLiteral("tune %1 peaks at %2 dBTP").arg(tune).arg(peak)));
+        QVERIFY2(peak < -1.0,
+                 qPrintable(QStringLiteral("tune %1 peaks at %2 dBTP").arg(tune).arg(peak)));
         QVERIFY2(std::fabs(lufs - Balanced) <= 1.0,
                  qPrintable(QStringLiteral("tune %1 at %2 LUFS").arg(tune).arg(lufs)));
         quietest = std::min(quietest, lufs);
@@ -797,7 +815,8 @@ void TestMusicSynth::playsLiveThroughAnAudioDriver()
     auto player = std::make_unique<FluidSynthPlayer>(options);
     Settings settings;
     QStringList boxes;
-    MusicCues cues(settings, *player, [&](const QString& text) { boxes << text; }, GLIMMET_RUN_DIR);
+    MusicCues cues(
+        settings, *player, [&](const QString& text) { boxes << text; }, GLIMMET_RUN_DIR);
 
     const qint64 residentBefore = processStatus("VmRSS");
     QElapsedTimer clock;
@@ -807,9 +826,11 @@ void TestMusicSynth::playsLiveThroughAnAudioDriver()
     QCOMPARE(player->error(), 0);
     QVERIFY(waitUntil([&] { return player->activeVoices() > 0; }, 2000) >= 0);
     const qint64 firstNote = clock.elapsed();
-    qInfo("first PlayTune(6): call %lld ms, first note sounding after %lld ms; RSS %lld -> %lld kB "
-          "with %s",
-          started, firstNote, residentBefore, processStatus("VmRSS"), qPrintable(player->soundFont()));
+    qInfo(
+        "first PlayTune(6): call %lld ms, first note sounding after %lld ms; RSS %lld -> %lld kB "
+        "with %s",
+        started, firstNote, residentBefore, processStatus("VmRSS"),
+        qPrintable(player->soundFont()));
     QVERIFY2(firstNote < 1000, qPrintable(QString::number(firstNote)));
 
     // Asked for again while it plays, it plays on.
@@ -854,7 +875,8 @@ void TestMusicSynth::playsLiveThroughAnAudioDriver()
     QVERIFY(played > 0.01);
     // Half a second after the close the notes are gone and the reverb has died away.
     const double after = rms(samples + count - 8820, 8820);
-    QVERIFY2(after < played / 100, qPrintable(QStringLiteral("%1 against %2").arg(after).arg(played)));
+    QVERIFY2(after < played / 100,
+             qPrintable(QStringLiteral("%1 against %2").arg(after).arg(played)));
 }
 
 void TestMusicSynth::audioDriverGoesWhenIdleAndComesBack()
@@ -869,7 +891,8 @@ void TestMusicSynth::audioDriverGoesWhenIdleAndComesBack()
     FluidSynthPlayer player(options);
     Settings settings;
     QStringList boxes;
-    MusicCues cues(settings, player, [&](const QString& text) { boxes << text; }, GLIMMET_RUN_DIR);
+    MusicCues cues(
+        settings, player, [&](const QString& text) { boxes << text; }, GLIMMET_RUN_DIR);
 
     cues.PlayTune(1);
     QVERIFY(player.rendering());
@@ -895,7 +918,8 @@ void TestMusicSynth::synthesizerModuleLoadsAtTheFirstOpen()
     Settings settings;
     QStringList boxes;
     LazyMidiPlayer missing(QStringLiteral(GLIMMET_RUN_DIR "/no-such-module.so"));
-    MusicCues silent(settings, missing, [&](const QString& text) { boxes << text; }, GLIMMET_RUN_DIR);
+    MusicCues silent(
+        settings, missing, [&](const QString& text) { boxes << text; }, GLIMMET_RUN_DIR);
     silent.PlayTune(6);
     QCOMPARE(missing.error(), int(MidiPlayer::NoOutputDevice));
     QVERIFY(!missing.loaded());

@@ -9,14 +9,14 @@
 // whatever the server does, and from closing the music too. A lost server is told once, in the
 // game's language (GLIMMET_EXPECTED_LANGUAGE says which the environment must give); a stopped
 // one not at all.
-#include "FakeMidiPlayer.h"
 #include "audio/FluidSynthPlayer.h"
-#include "ui/GameLanguage.h"
 #include "audio/MusicCues.h"
 #include "audio/PcmOutput.h"
 #include "audio/RenderedTune.h"
-#include "core/Settings.h"
 #include "audio/TunePlayer.h"
+#include "core/Settings.h"
+#include "FakeMidiPlayer.h"
+#include "ui/GameLanguage.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -25,12 +25,12 @@
 #include <QThread>
 #include <QtTest>
 
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -52,12 +52,13 @@ bool english()
 QString lostText(const QString& kind, const QString& tune)
 {
     if (kind == QLatin1String("renderings"))
-        return (english() ? QStringLiteral("The connection to the sound server was lost and %1 cannot "
-                                           "be played. The music will play again once the sound "
-                                           "server is back.")
-                          : QStringLiteral("Spojení se zvukovým serverem se přerušilo a %1 nelze "
-                                           "přehrát. Hudba začne znovu hrát, až bude zvukový server "
-                                           "zase k dispozici."))
+        return (english()
+                    ? QStringLiteral("The connection to the sound server was lost and %1 cannot "
+                                     "be played. The music will play again once the sound "
+                                     "server is back.")
+                    : QStringLiteral("Spojení se zvukovým serverem se přerušilo a %1 nelze "
+                                     "přehrát. Hudba začne znovu hrát, až bude zvukový server "
+                                     "zase k dispozici."))
             .arg(tune);
     return (english() ? QStringLiteral("The sound output stopped working and %1 cannot be played. "
                                        "The music will play again once the output is back.")
@@ -81,8 +82,9 @@ public:
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, this->path.constData(), sizeof address.sun_path - 1);
-        listening = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-                    && ::listen(fd, 64) == 0;
+        listening = fd >= 0 &&
+                    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                    ::listen(fd, 64) == 0;
     }
     ~MuteServer()
     {
@@ -127,7 +129,10 @@ public:
     explicit PrivatePulse(const QString& folder) : folder(folder) {}
     ~PrivatePulse() { kill(); }
 
-    static QString program() { return QStandardPaths::findExecutable(QStringLiteral("pulseaudio")); }
+    static QString program()
+    {
+        return QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+    }
     QByteArray address() const { return "unix:" + QFile::encodeName(socket()); }
 
     bool start()
@@ -138,12 +143,14 @@ public:
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(program(), {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                                  QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                                  QStringLiteral("--log-level=error"), QStringLiteral("-F"), QStringLiteral("/dev/null"),
-                                  QStringLiteral("--load=module-native-protocol-unix socket=%1 auth-anonymous=1")
-                                      .arg(socket()),
-                                  QStringLiteral("--load=module-null-sink sink_name=glimmet")});
+        process.start(
+            program(),
+            {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+             QStringLiteral("--log-level=error"), QStringLiteral("-F"), QStringLiteral("/dev/null"),
+             QStringLiteral("--load=module-native-protocol-unix socket=%1 auth-anonymous=1")
+                 .arg(socket()),
+             QStringLiteral("--load=module-null-sink sink_name=glimmet")});
         if (!process.waitForStarted(5000))
             return false;
         // Up when it takes a connection.
@@ -153,8 +160,10 @@ public:
             const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
-            std::strncpy(address.sun_path, QFile::encodeName(socket()).constData(), sizeof address.sun_path - 1);
-            const bool up = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+            std::strncpy(address.sun_path, QFile::encodeName(socket()).constData(),
+                         sizeof address.sun_path - 1);
+            const bool up =
+                ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
             ::close(probe);
             if (up)
                 return true;
@@ -197,7 +206,8 @@ struct Music {
             fake = unused.get();
             parts.synthesizer = std::move(unused);
             parts.makeOutput = [] {
-                return TunePlayer::loadOutputModule(QStringLiteral(GLIMMET_RUN_DIR "/libglimmet_pcm.so"));
+                return TunePlayer::loadOutputModule(
+                    QStringLiteral(GLIMMET_RUN_DIR "/libglimmet_pcm.so"));
             };
             parts.soundFont = QStringLiteral(GLIMMET_RUN_DIR "/Glimmet.sf2");
             parts.outputIdleMs = idleMs;
@@ -213,9 +223,9 @@ struct Music {
             synth = made.get();
             player = std::move(made);
         }
-        cues = std::make_unique<MusicCues>(settings, *player,
-                                           [this](const QString& text) { boxes << text; },
-                                           QStringLiteral(GLIMMET_RUN_DIR));
+        cues = std::make_unique<MusicCues>(
+            settings, *player, [this](const QString& text) { boxes << text; },
+            QStringLiteral(GLIMMET_RUN_DIR));
     }
 
     // The time the cue held the game's thread, in milliseconds.
@@ -271,10 +281,11 @@ bool renderingsBuilt()
     return true;
 }
 
-#define REQUIRE_PATH(kind)                                                                       \
-    if ((kind) == QLatin1String("renderings") && !renderingsBuilt())                            \
-        QSKIP("The build rendered no tunes (it found no General MIDI SoundFont)");             \
-    if ((kind) == QLatin1String("synthesizer") && !QFileInfo::exists(GLIMMET_RUN_DIR "/Glimmet.sf2")) \
+#define REQUIRE_PATH(kind)                                                         \
+    if ((kind) == QLatin1String("renderings") && !renderingsBuilt())               \
+        QSKIP("The build rendered no tunes (it found no General MIDI SoundFont)"); \
+    if ((kind) == QLatin1String("synthesizer") &&                                  \
+        !QFileInfo::exists(GLIMMET_RUN_DIR "/Glimmet.sf2"))                        \
         QSKIP("The build made no SoundFont of its own (it found no General MIDI SoundFont)");
 
 }  // namespace

@@ -4,12 +4,12 @@
 // The game's music device: a tune with its rendering beside it (made from that very tune and
 // SoundFont) plays from the rendering; everything else goes to the synthesizer, errors and all.
 // The synthesizer is the cue tests' fake, the sound server a fake output that logs.
-#include "FakeMidiPlayer.h"
 #include "audio/MusicCues.h"
 #include "audio/PcmOutput.h"
 #include "audio/RenderedTune.h"
-#include "core/Settings.h"
 #include "audio/TunePlayer.h"
+#include "core/Settings.h"
+#include "FakeMidiPlayer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +34,10 @@ public:
     Server play(const QString& path, qint64 offset, qint64 frames, int rate) override
     {
         shared.log << QStringLiteral("play %1 from %2, %3 frames at %4")
-                          .arg(QFileInfo(path).fileName()).arg(offset).arg(frames).arg(rate);
+                          .arg(QFileInfo(path).fileName())
+                          .arg(offset)
+                          .arg(frames)
+                          .arg(rate);
         return shared.server;
     }
     void stop() override { shared.log << QStringLiteral("stop"); }
@@ -66,7 +69,8 @@ struct Folder {
 
     void addTune(int n, int musicMs = 300)
     {
-        const QByteArray midi = raw("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xff\x2f\0") + QByteArray::number(n);
+        const QByteArray midi =
+            raw("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xff\x2f\0") + QByteArray::number(n);
         writeFile(path(QStringLiteral("%1.mid").arg(n)), midi);
         const auto font = RenderedTune::checksumOfFile(path("Glimmet.sf2"));
         QVERIFY(font);
@@ -83,10 +87,7 @@ struct Folder {
         writeFile(path(QStringLiteral("%1.wav").arg(n)), RenderedTune::wavFile(samples, header));
     }
 
-    Folder()
-    {
-        writeFile(path("Glimmet.sf2"), QByteArray("RIFF....sfbk the game's sounds", 30));
-    }
+    Folder() { writeFile(path("Glimmet.sf2"), QByteArray("RIFF....sfbk the game's sounds", 30)); }
 };
 
 }  // namespace
@@ -258,8 +259,8 @@ void TestTunePlayer::serverNotAnsweringKeepsTheCues()
     rig.output.server = PcmOutput::Server::Connecting;
     Settings settings;
     QStringList boxes;
-    MusicCues cues(settings, *rig.player, [&](const QString& text) { boxes << text; },
-                   rig.folder.dir.path());
+    MusicCues cues(
+        settings, *rig.player, [&](const QString& text) { boxes << text; }, rig.folder.dir.path());
     cues.PlayTune(2);
     QVERIFY(rig.player->playingRendering());
     QCOMPARE(rig.player->error(), 0);
@@ -290,7 +291,8 @@ void TestTunePlayer::lostServerToldOnce_data()
     QTest::newRow("gone: told at the first cue, silent at the next ones")
         << L{"1 ready", "2 gone", "report", "1 gone", "report", "2 gone", "1 gone"} << L{"2.mid"};
     QTest::newRow("back, then gone again: told again")
-        << L{"1 ready", "2 gone", "report", "1 gone", "report", "2 ready", "1 gone", "report", "2 gone"}
+        << L{"1 ready", "2 gone", "report", "1 gone", "report",
+             "2 ready", "1 gone", "report", "2 gone"}
         << L{"2.mid", "1.mid"};
     QTest::newRow("not answering is no end of the loss")
         << L{"1 ready", "2 gone", "report", "1 waiting", "report", "2 gone"} << L{"2.mid"};
@@ -309,13 +311,14 @@ void TestTunePlayer::lostServerToldOnce()
     Settings settings;
     // The tune each box names.
     QStringList shown;
-    MusicCues cues(settings, *rig.player,
-                   [&](const QString& text) {
-                       QCOMPARE(text, rig.player->errorText());
-                       QCOMPARE(rig.player->error(), int(MidiPlayer::OutputLost));
-                       shown << QRegularExpression("/(\\d\\.mid) ").match(text).captured(1);
-                   },
-                   rig.folder.dir.path());
+    MusicCues cues(
+        settings, *rig.player,
+        [&](const QString& text) {
+            QCOMPARE(text, rig.player->errorText());
+            QCOMPARE(rig.player->error(), int(MidiPlayer::OutputLost));
+            shown << QRegularExpression("/(\\d\\.mid) ").match(text).captured(1);
+        },
+        rig.folder.dir.path());
     for (const QString& step : script) {
         if (step == "report") {
             QTest::qWait(1);
@@ -346,15 +349,16 @@ void TestTunePlayer::cuesReplaceAndRepeat()
         rig.folder.addTune(n);
     Settings settings;
     QStringList boxes;
-    MusicCues cues(settings, *rig.player, [&](const QString& text) { boxes << text; },
-                   rig.folder.dir.path());
+    MusicCues cues(
+        settings, *rig.player, [&](const QString& text) { boxes << text; }, rig.folder.dir.path());
     cues.PlayTune(1);
     cues.PlayTune(1);  // plays on
     cues.PlayTune(2);  // replaces it at once
     QCOMPARE(rig.output.log, QStringList({"connect", "play 1.wav from 88, 22050 frames at 44100",
                                           "stop", "play 2.wav from 88, 22050 frames at 44100"}));
     // A tune of the player's own in place of tune 1 goes to the synthesizer.
-    writeFile(rig.folder.path("1.mid"), raw("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xff\x2f\0 mine"));
+    writeFile(rig.folder.path("1.mid"),
+              raw("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xff\x2f\0 mine"));
     cues.PlayTune(1);
     QCOMPARE(rig.output.log.last(), QStringLiteral("stop"));
     QCOMPARE(rig.synth->log, QStringList({"open 1.mid", "play 1.mid: start"}));
@@ -371,8 +375,10 @@ void TestTunePlayer::renderingFileReadBack()
     QCOMPARE(header->frames, qint64(22050 + 8820));
     QCOMPARE(header->musicFrames, qint64(22050));
     QCOMPARE(header->totalTicks, 960);
-    QCOMPARE(RenderedTune::wavNameFor("/games/glimmet/4.mid"), QStringLiteral("/games/glimmet/4.wav"));
-    QCOMPARE(RenderedTune::wavNameFor("/games/glim.met/tune"), QStringLiteral("/games/glim.met/tune.wav"));
+    QCOMPARE(RenderedTune::wavNameFor("/games/glimmet/4.mid"),
+             QStringLiteral("/games/glimmet/4.wav"));
+    QCOMPARE(RenderedTune::wavNameFor("/games/glim.met/tune"),
+             QStringLiteral("/games/glim.met/tune.wav"));
     // Cut short: the samples it promises are not all there.
     QFile file(folder.path("4.wav"));
     QVERIFY(file.resize(file.size() - 4));

@@ -18,9 +18,9 @@
 //
 // The test suite runs a short soak; the benchmark runs a long one.
 
+#include "core/Settings.h"
 #include "game/GameEngine.h"
 #include "game/GameHost.h"
-#include "core/Settings.h"
 
 #include <array>
 #include <chrono>
@@ -51,7 +51,8 @@ public:
         const int piece = pieceColourIndex(fill);
         // -2: a colour that is no cell's
         const int color = fill == Colour::EmptyCell ? -1 : piece >= 0 ? piece : -2;
-        shown[(left / GameEngine::CellSize) * GameEngine::Rows + top / GameEngine::CellSize] = color;
+        shown[(left / GameEngine::CellSize) * GameEngine::Rows + top / GameEngine::CellSize] =
+            color;
     }
     void fillField(Colour) override { shown.fill(-1); }
     void layoutField(int) override {}
@@ -101,9 +102,9 @@ public:
 
 struct Options {
     std::uint64_t seed = 1;
-    long landings = 1000;        // the run ends after this many landings
-    int columns = 0;             // 5, 10, 15 or 20; 0 picks one at random for each game
-    int pieceSet = -1;           // 0 classic, 1 extended; -1 picks one at random for each game
+    long landings = 1000;         // the run ends after this many landings
+    int columns = 0;              // 5, 10, 15 or 20; 0 picks one at random for each game
+    int pieceSet = -1;            // 0 classic, 1 extended; -1 picks one at random for each game
     long landingsPerGame = 5000;  // a game still on after this many landings is ended by its button
 };
 
@@ -121,8 +122,8 @@ struct Figures {
     long speedUps = 0;      // Difficulty raised by the score
     long colourRaises = 0;  // ColorCount raised by the score
     int bestScore = 0;
-    std::array<long, 4> gamesOfWidth{};  // 5, 10, 15, 20 columns
-    std::array<long, 4> gamesOfColours{};  // 3, 5, 7, 10 colours at the start
+    std::array<long, 4> gamesOfWidth{};     // 5, 10, 15, 20 columns
+    std::array<long, 4> gamesOfColours{};   // 3, 5, 7, 10 colours at the start
     std::array<long, 2> gamesOfPieceSet{};  // classic, extended
     double seconds = 0;
     std::string failure;  // empty when every check held
@@ -160,10 +161,10 @@ inline std::string checkBoard(const GameEngine& engine, const Settings& settings
                 const int cell = engine.cell(c, r);
                 if (cell == -1)
                     continue;
-                const bool across = c + 2 < settings.ColumnCount && engine.cell(c + 1, r) == cell
-                                    && engine.cell(c + 2, r) == cell;
-                const bool down = r + 2 < GameEngine::Rows && engine.cell(c, r + 1) == cell
-                                  && engine.cell(c, r + 2) == cell;
+                const bool across = c + 2 < settings.ColumnCount && engine.cell(c + 1, r) == cell &&
+                                    engine.cell(c + 2, r) == cell;
+                const bool down = r + 2 < GameEngine::Rows && engine.cell(c, r + 1) == cell &&
+                                  engine.cell(c, r + 2) == cell;
                 if (across || down) {
                     out << "a run of colour " << cell << " is left at (" << c << ", " << r << ")";
                     return out.str();
@@ -201,8 +202,8 @@ inline Aim aimPiece(const GameEngine& engine, const Settings& settings)
                 if (top < GameEngine::Rows && engine.cell(x, top) == bottom)
                     value += 6;
                 for (int side : {x - 1, x + 1})
-                    if (side >= 0 && side < settings.ColumnCount
-                        && engine.cell(side, landingRow) == bottom)
+                    if (side >= 0 && side < settings.ColumnCount &&
+                        engine.cell(side, landingRow) == bottom)
                         value += 4;
             }
             if (value > bestValue) {
@@ -229,7 +230,9 @@ inline Figures run(const Options& options)
     Host host;
     GameEngine engine(host, settings);
     std::mt19937 pieces(static_cast<std::mt19937::result_type>(options.seed ^ 0x5eed));
-    engine.random = [&pieces](int n) { return std::uniform_int_distribution<int>(0, n - 1)(pieces); };
+    engine.random = [&pieces](int n) {
+        return std::uniform_int_distribution<int>(0, n - 1)(pieces);
+    };
     engine.reseed = [] {};
 
     const auto fail = [&](const std::string& what) {
@@ -333,14 +336,18 @@ inline Figures run(const Options& options)
             std::string wrong = checkBoard(engine, settings, host);
             const long expected = 10 * cleared + 2 * fastTicks + 200 * bonuses;
             if (wrong.empty() && (engine.FScore % 2 != 0 || engine.FScore != expected)) {
-                wrong = "the score is " + std::to_string(engine.FScore) + ", the cells, ticks and "
-                        "bonuses make " + std::to_string(expected);
+                wrong = "the score is " + std::to_string(engine.FScore) +
+                        ", the cells, ticks and "
+                        "bonuses make " +
+                        std::to_string(expected);
             }
             if (wrong.empty() && host.shownScore != engine.FScore)
                 wrong = "the score shown is " + std::to_string(host.shownScore);
             if (wrong.empty() && (occupiedCells(engine) == 0) != (earned > 0))
-                wrong = "the well is " + std::string(earned ? "not " : "") + "empty after a "
-                        "landing with " + std::to_string(earned) + " bonuses";
+                wrong = "the well is " + std::string(earned ? "not " : "") +
+                        "empty after a "
+                        "landing with " +
+                        std::to_string(earned) + " bonuses";
             if (wrong.empty() && (settings.Difficulty > 9 || settings.Difficulty < 1))
                 wrong = "Difficulty is " + std::to_string(settings.Difficulty);
             if (wrong.empty() && (settings.ColorCount > 10 || settings.ColorCount < 3))
@@ -356,7 +363,8 @@ inline Figures run(const Options& options)
             engine.EndBtnClick();
     }
     figures.records = host.names;
-    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    figures.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return figures;
 }
 

@@ -82,8 +82,10 @@ void TestGameCycle::gameStart()
     QVERIFY(indexOf(log, "tune 6") < indexOf(log, "reseed"));
     QVERIFY(indexOf(log, "reseed") < indexOf(log, "page 1"));
     QVERIFY(indexOf(log, "page 1") < indexOf(log, "layout " + std::to_string(columns)));
-    QVERIFY(indexOf(log, "layout " + std::to_string(columns)) < indexOf(log, "fill field " + std::to_string(int(Colour::WellBackground))));
-    QVERIFY(indexOf(log, "interval " + std::to_string(interval)) < indexOf(log, "repaint side panel"));
+    QVERIFY(indexOf(log, "layout " + std::to_string(columns)) <
+            indexOf(log, "fill field " + std::to_string(int(Colour::WellBackground))));
+    QVERIFY(indexOf(log, "interval " + std::to_string(interval)) <
+            indexOf(log, "repaint side panel"));
     QCOMPARE(log.back(), std::string("timer on"));
     QCOMPARE(rig.host.sidePanelRepaints, 1);
 

@@ -40,11 +40,11 @@ void TestGameEnd::gameOverMessage_data()
     QTest::addColumn<int>("lineCharacters");  // what fits on a line of the message box
 
     // No record yet: two blanks between the colon and the dots.
-    QTest::newRow("first game at 0") << "" << 0 << 0 << QStringLiteral("Konec hry, skóre: 0")
-                                     << "Rekord:  ... 0" << 1000;
-    QTest::newRow("below the record") << QStringLiteral("Hráč") << 5000 << 1230
-                                      << QStringLiteral("Konec hry, skóre: 1230")
-                                      << QStringLiteral("Rekord: Hráč ... 5000") << 1000;
+    QTest::newRow("first game at 0")
+        << "" << 0 << 0 << QStringLiteral("Konec hry, skóre: 0") << "Rekord:  ... 0" << 1000;
+    QTest::newRow("below the record")
+        << QStringLiteral("Hráč") << 5000 << 1230 << QStringLiteral("Konec hry, skóre: 1230")
+        << QStringLiteral("Rekord: Hráč ... 5000") << 1000;
     QTest::newRow("equal to the record is no record")
         << QStringLiteral("Hráč") << 5000 << 5000 << QStringLiteral("Konec hry, skóre: 5000")
         << QStringLiteral("Rekord: Hráč ... 5000") << 1000;
@@ -108,23 +108,24 @@ void TestGameEnd::newRecordAsksForAName_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("ending");
 
-    QTest::newRow("first game ever") << "" << 0 << QStringList{QStringLiteral("Hráč")}
-                                     << QStringLiteral("Hráč") << false;
+    QTest::newRow("first game ever")
+        << "" << 0 << QStringList{QStringLiteral("Hráč")} << QStringLiteral("Hráč") << false;
     QTest::newRow("a better score") << "Eva" << 1000 << QStringList{"Ota"} << "Ota" << false;
     QTest::newRow("cancelled twice, then a name")
         << "Eva" << 1000 << QStringList{"", "", "Ota"} << "Ota" << false;
     QTest::newRow("blanks are a name") << "Eva" << 1000 << QStringList{"  "} << "  " << false;
-    QTest::newRow("25 characters keep the first 20") << "Eva" << 1000 << QStringList{LongName}
-                                                     << LongNameCut << false;
-    QTest::newRow("exactly 20 characters") << "Eva" << 1000 << QStringList{TwentyCharacters}
-                                           << TwentyCharacters << false;
+    QTest::newRow("25 characters keep the first 20")
+        << "Eva" << 1000 << QStringList{LongName} << LongNameCut << false;
+    QTest::newRow("exactly 20 characters")
+        << "Eva" << 1000 << QStringList{TwentyCharacters} << TwentyCharacters << false;
     // The record file's code page has no "ø": the name is kept as the file keeps it.
-    QTest::newRow("a name as the file keeps it") << "Eva" << 1000 << QStringList{QStringLiteral("Bjørn")}
-                                                 << QStringLiteral("Bj?rn") << false;
+    QTest::newRow("a name as the file keeps it")
+        << "Eva" << 1000 << QStringList{QStringLiteral("Bjørn")} << QStringLiteral("Bj?rn")
+        << false;
     // The program asked to end while the dialog is up: what it held is the holder's name, and
     // the dialog does not come back even when it held nothing.
-    QTest::newRow("ending: the name typed so far") << "Eva" << 1000 << QStringList{"Ad"} << "Ad"
-                                                   << true;
+    QTest::newRow("ending: the name typed so far")
+        << "Eva" << 1000 << QStringList{"Ad"} << "Ad" << true;
     QTest::newRow("ending: nothing typed") << "Eva" << 1000 << QStringList{""} << "" << true;
 }
 
@@ -163,7 +164,8 @@ void TestGameEnd::newRecordAsksForAName()
     for (int i = 0; i < answers.size(); ++i)
         log << "input";
     // The record goes to the file as soon as it has its holder, and only then.
-    log << "record saved" << "page 0";
+    log << "record saved"
+        << "page 0";
     QCOMPARE(q(rig.host.log), log);
     QVERIFY(rig.host.infos.empty());
 }
@@ -184,10 +186,9 @@ void TestGameEnd::endButtonDuringTheMessage()
 
     rig.engine.EndBtnClick();
 
-    QCOMPARE(q(rig.host.log),
-             QStringList({"timer off", "tune 4", "show info", "delay 5000", "timer off", "tune 4",
-                          "show info", "delay 5000", "hide info", "page 0", "hide info",
-                          "page 0"}));
+    QCOMPARE(q(rig.host.log), QStringList({"timer off", "tune 4", "show info", "delay 5000",
+                                           "timer off", "tune 4", "show info", "delay 5000",
+                                           "hide info", "page 0", "hide info", "page 0"}));
     QCOMPARE(rig.host.infos.size(), std::size_t(2));
     QVERIFY(rig.host.infos[0] == rig.host.infos[1]);
     QCOMPARE(q(rig.host.infos[0].second), QStringLiteral("Rekord: Eva ... 5000"));

@@ -81,7 +81,7 @@ struct PlainRules {
     }
 };
 
-} // namespace
+}  // namespace
 
 class TestMatching : public QObject {
     Q_OBJECT
@@ -116,13 +116,13 @@ void TestMatching::clearAllRuns_data()
         << 5 << QStringList{"RRRRA"} << QStringList{"....A"} << 40 << QList<int>{2};
     QTest::newRow("three at the right edge of five columns")
         << 5 << QStringList{"Y.RRR"} << QStringList{"Y...."} << 30 << QList<int>{1};
-    QTest::newRow("a pair at the right edge") << 5 << QStringList{"Y..RR"} << QStringList{"Y..RR"}
-                                              << 0 << QList<int>{};
+    QTest::newRow("a pair at the right edge")
+        << 5 << QStringList{"Y..RR"} << QStringList{"Y..RR"} << 0 << QList<int>{};
     QTest::newRow("three down to the floor")
         << 5 << QStringList{"Y....", "Y....", "YA..."} << QStringList{".....", ".....", ".A..."}
         << 30 << QList<int>{1};
-    QTest::newRow("a pair on the floor") << 5 << QStringList{"Y....", "YA..."}
-                                         << QStringList{"Y....", "YA..."} << 0 << QList<int>{};
+    QTest::newRow("a pair on the floor")
+        << 5 << QStringList{"Y....", "YA..."} << QStringList{"Y....", "YA..."} << 0 << QList<int>{};
     QTest::newRow("four down") << 5 << QStringList{"R....", "R....", "R....", "RA..."}
                                << QStringList{".....", ".....", ".....", ".A..."} << 40
                                << QList<int>{2};
@@ -130,9 +130,9 @@ void TestMatching::clearAllRuns_data()
     QTest::newRow("L of five") << 5 << QStringList{"Y....", "Y....", "YYY.."}
                                << QStringList{".....", ".....", ".YY.."} << 30 << QList<int>{1};
     // Both start at the corner: the row goes first and the column keeps too few cells.
-    QTest::newRow("row before column") << 4 << QStringList{"YYYA", "Y...", "Y..."}
-                                       << QStringList{"....", "Y...", "Y..A"} << 30
-                                       << QList<int>{1};
+    QTest::newRow("row before column")
+        << 4 << QStringList{"YYYA", "Y...", "Y..."} << QStringList{"....", "Y...", "Y..A"} << 30
+        << QList<int>{1};
     // The falling cells line up a second run, cleared in the same call.
     QTest::newRow("chain") << 4 << QStringList{".R..", "R.R.", "YYYW"}
                            << QStringList{"....", "....", "...W"} << 60 << QList<int>{1, 1};
@@ -143,8 +143,8 @@ void TestMatching::clearAllRuns_data()
     QTest::newRow("chain that empties the well")
         << 5 << QStringList{"RRR..", "YYY.."} << QStringList{".....", "....."} << 260
         << QList<int>{1, 1, 3};
-    QTest::newRow("other colours only") << 5 << QStringList{"YARYA", "ARYAR"}
-                                        << QStringList{"YARYA", "ARYAR"} << 0 << QList<int>{};
+    QTest::newRow("other colours only")
+        << 5 << QStringList{"YARYA", "ARYAR"} << QStringList{"YARYA", "ARYAR"} << 0 << QList<int>{};
 }
 
 void TestMatching::clearAllRuns()
@@ -195,7 +195,7 @@ void TestMatching::landingKeepsThePlainRules_data()
 {
     QTest::addColumn<int>("columns");
     QTest::addColumn<int>("colors");
-    QTest::addColumn<int>("gapPercent"); // chance of an empty cell below the top of a column
+    QTest::addColumn<int>("gapPercent");  // chance of an empty cell below the top of a column
 
     for (int columns : {5, 10, 15, 20}) {
         QTest::addRow("%d columns, 3 colours, settled", columns) << columns << 3 << 0;

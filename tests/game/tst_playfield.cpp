@@ -227,7 +227,9 @@ void TestPlayField::newPieceThatCannotEnterEndsTheGame()
     QCOMPARE(rig.host.tunes.size(), std::size_t(ends ? 1 : 0));
     if (ends) {
         // After the game has ended the preview is painted and the timer switched on all the same.
-        QVERIFY(std::find(pageChange, log.end(), "fill preview " + std::to_string(int(Colour::PreviewBackground))) != log.end());
+        QVERIFY(std::find(pageChange, log.end(),
+                          "fill preview " + std::to_string(int(Colour::PreviewBackground))) !=
+                log.end());
         QCOMPARE(log.back(), std::string("timer on"));
     }
     QVERIFY(rig.host.timerOn);
@@ -252,15 +254,16 @@ void TestPlayField::movementTests_data()
     QTest::newRow("left wall") << ClassicYAR << 0 << 10 << none << true << false << true;
     QTest::newRow("right wall") << ClassicYAR << 9 << 10 << none << true << true << false;
     QTest::newRow("on the floor") << ClassicYAR << 4 << 19 << none << false << true << true;
-    QTest::newRow("one row above the floor") << ClassicYAR << 4 << 18 << none << true << true << true;
-    QTest::newRow("on a settled cell") << ClassicYAR << 4 << 18 << QStringList{"....W"} << false
-                                       << true << true;
+    QTest::newRow("one row above the floor")
+        << ClassicYAR << 4 << 18 << none << true << true << true;
+    QTest::newRow("on a settled cell")
+        << ClassicYAR << 4 << 18 << QStringList{"....W"} << false << true << true;
     QTest::newRow("one row above a settled cell")
         << ClassicYAR << 4 << 17 << QStringList{"....W"} << true << true << true;
-    QTest::newRow("settled cell on the left") << ClassicYAR << 4 << 19 << QStringList{"...W"}
-                                              << false << false << true;
-    QTest::newRow("settled cell on the right") << ClassicYAR << 4 << 19 << QStringList{".....W"}
-                                               << false << true << false;
+    QTest::newRow("settled cell on the left")
+        << ClassicYAR << 4 << 19 << QStringList{"...W"} << false << false << true;
+    QTest::newRow("settled cell on the right")
+        << ClassicYAR << 4 << 19 << QStringList{".....W"} << false << true << false;
     QTest::newRow("settled cell diagonally below")
         << ClassicYAR << 4 << 18 << QStringList{"...W.W"} << true << true << true;
     // The piece's own cells beside and below each other are no obstacles.
@@ -299,8 +302,8 @@ void TestPlayField::barOnFiveColumns_data()
 
     QTest::newRow("as it enters") << "none"
                                   << QStringList{".....", "..YAR", ".....", ".....", "....."};
-    QTest::newRow("one step left") << "left"
-                                   << QStringList{".....", ".YARP", ".....", ".....", "....."};
+    QTest::newRow("one step left")
+        << "left" << QStringList{".....", ".YARP", ".....", ".....", "....."};
     QTest::newRow("turned") << "turn" << QStringList{"...P.", "...R.", "...A.", "...Y.", "....."};
     QTest::newRow("landed where it entered")
         << "land" << QStringList{".....", ".....", ".....", ".....", "..YAR"};
@@ -359,13 +362,16 @@ void TestPlayField::moveErasesOnlyTrailingCells_data()
     // Shape 0 at (3, 17): three cells on row 18, one below its left end. The piece is repainted
     // whole; besides that, one cell per column (down) or per row (sideways) is painted empty.
     QTest::newRow("down") << 0 << 3 << 18
-                          << QStringList{"..........", "..........", "...YAR....", "...P......", ".........."}
+                          << QStringList{"..........", "..........", "...YAR....", "...P......",
+                                         ".........."}
                           << 3 + 7;
     QTest::newRow("left") << 1 << 2 << 17
-                          << QStringList{"..........", "..YAR.....", "..P.......", "..........", ".........."}
+                          << QStringList{"..........", "..YAR.....", "..P.......", "..........",
+                                         ".........."}
                           << 2 + 7;
     QTest::newRow("right") << 2 << 4 << 17
-                           << QStringList{"..........", "....YAR...", "....P.....", "..........", ".........."}
+                           << QStringList{"..........", "....YAR...", "....P.....", "..........",
+                                          ".........."}
                            << 2 + 7;
 }
 
@@ -447,7 +453,8 @@ void TestPlayField::quarterTurn_data()
     QTest::newRow("shape 0") << QStringList{"....", "YAR.", "P...", "...."}
                              << QStringList{"....", ".R..", ".A..", ".YP."};
     QTest::newRow("square: colours move anticlockwise")
-        << QStringList{"....", ".YA.", ".RP.", "...."} << QStringList{"....", ".AP.", ".YR.", "...."};
+        << QStringList{"....", ".YA.", ".RP.", "...."}
+        << QStringList{"....", ".AP.", ".YR.", "...."};
     QTest::newRow("shape 3") << QStringList{"..Y.", ".AR.", "..P.", "...."}
                              << QStringList{"....", "YRP.", ".A..", "...."};
 }
@@ -539,8 +546,8 @@ void TestPlayField::previewCentresThePiece_data()
     QTest::newRow("shape 3") << QStringList{"..Y.", ".AR.", "..P.", "...."} << 64 << 64
                              << QRect(QPoint(16, 8), QPoint(47, 55));
     // Cells of width div 4; odd leftovers are cut toward zero.
-    QTest::newRow("classic in a 50 x 40 box") << ClassicYAR << 50 << 40
-                                              << QRect(QPoint(19, 2), QPoint(30, 37));
+    QTest::newRow("classic in a 50 x 40 box")
+        << ClassicYAR << 50 << 40 << QRect(QPoint(19, 2), QPoint(30, 37));
 }
 
 void TestPlayField::previewCentresThePiece()
@@ -556,11 +563,12 @@ void TestPlayField::previewCentresThePiece()
     rig.engine.NextPiece = pieceFromRows(lines(piece));
     rig.engine.DrawPreview();
 
-    QCOMPARE(rig.host.log, std::vector<std::string>{"fill preview " + std::to_string(int(Colour::PreviewBackground))});
+    QCOMPARE(rig.host.log, std::vector<std::string>{
+                               "fill preview " + std::to_string(int(Colour::PreviewBackground))});
     const auto next = rig.engine.NextPiece;
     const auto& squares = rig.host.previewSquares;
-    QCOMPARE(int(squares.size()), int(std::count_if(next.begin(), next.end(),
-                                                     [](int color) { return color != -1; })));
+    QCOMPARE(int(squares.size()),
+             int(std::count_if(next.begin(), next.end(), [](int color) { return color != -1; })));
     int minColumn = 4, minRow = 4;
     for (int k = 0; k < 16; ++k)
         if (next[k] != -1) {

@@ -51,11 +51,12 @@ void TestSoak::everyLandingKeepsTheRules()
     QVERIFY(figures.fastDropTicks > 0);
     for (long games : figures.gamesOfColours)
         QVERIFY(games > 0);
-    qInfo("%ld games, %ld landings, %ld ticks, %ld keys, %ld cells in %ld runs, %ld bonuses, "
-          "best score %d, %ld speed-ups, %ld more colours, %.2f s",
-          figures.games, figures.landings, figures.ticks, figures.keys, figures.clearedCells,
-          figures.runs, figures.bonuses, figures.bestScore, figures.speedUps,
-          figures.colourRaises, figures.seconds);
+    qInfo(
+        "%ld games, %ld landings, %ld ticks, %ld keys, %ld cells in %ld runs, %ld bonuses, "
+        "best score %d, %ld speed-ups, %ld more colours, %.2f s",
+        figures.games, figures.landings, figures.ticks, figures.keys, figures.clearedCells,
+        figures.runs, figures.bonuses, figures.bestScore, figures.speedUps, figures.colourRaises,
+        figures.seconds);
 }
 
 void TestSoak::theChecksSeeABrokenBoard_data()
@@ -70,7 +71,8 @@ void TestSoak::theChecksSeeABrokenBoard_data()
     QTest::newRow("colour out of range") << true << 2 << 21 << 10 << false << "holds 10";
     QTest::newRow("a cell beyond the columns") << true << 12 << 21 << 1 << false << "beyond 10";
     QTest::newRow("the field shows something else") << true << 3 << 20 << 2 << false << "shows -1";
-    QTest::newRow("a run left, classic pieces") << false << 4 << 21 << 1 << true << "run of colour 1";
+    QTest::newRow("a run left, classic pieces")
+        << false << 4 << 21 << 1 << true << "run of colour 1";
     QTest::newRow("the same run, extended pieces") << true << 4 << 21 << 1 << true << "";
 }
 

@@ -197,7 +197,8 @@ void TestSteering::classicColourCycle()
     rig.placePiece(ClassicYAR, 5, 10);
 
     rig.engine.FormKeyDown(rig.settings.KeyColorCycle);
-    QCOMPARE(q(rowsOfPiece(rig.engine.CurrentPiece)), QStringList({"R...", "Y...", "A...", "...."}));
+    QCOMPARE(q(rowsOfPiece(rig.engine.CurrentPiece)),
+             QStringList({"R...", "Y...", "A...", "...."}));
     QVERIFY(pieceIsOnBoard(rig.engine));
     QCOMPARE(occupiedCells(rig.engine), 3);
     QVERIFY(rig.fieldShowsBoard());
@@ -273,7 +274,7 @@ void TestSteering::refusedTurns_data()
     QTest::addColumn<QStringList>("turned");  // empty when the turn is refused
 
     const QStringList flat = {"....", "YARP", "....", "...."};
-    const QStringList upright = {".P..", ".R..", ".A..", ".Y.."};  // flat, turned once
+    const QStringList upright = {".P..", ".R..", ".A..", ".Y.."};       // flat, turned once
     const QStringList rightUpright = {"..Y.", "..A.", "..R.", "..P."};  // turned three times
     const QStringList none;
 

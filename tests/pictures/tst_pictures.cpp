@@ -9,8 +9,8 @@
 // processed after each), that a failed load keeps the old picture, and how the control draws.
 
 #include "core/GlimmetError.h"
-#include "pictures/ZLBImage.h"
 #include "pictures/PicturePrefetch.h"
+#include "pictures/ZLBImage.h"
 #include "pictures/ZLBImageLoader.h"
 
 #include <QBuffer>
@@ -26,10 +26,10 @@
 
 #include <zlib.h>
 
-#include <cmath>
-#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -75,8 +75,8 @@ QByteArray zlibCompress(const QByteArray& data, int level)
     uLongf size = compressBound(uLong(data.size()));
     QByteArray out(qsizetype(size), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                  reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()), level)
-        != Z_OK)
+                  reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()),
+                  level) != Z_OK)
         qFatal("compress2 failed");
     out.resize(qsizetype(size));
     return out;
@@ -184,8 +184,8 @@ QByteArray handMadeTrueColour(int width, int height, bool topDown, int gap, qint
     putU32(bytes, 14, 40);
     putU32(bytes, 18, quint32(width));
     putU32(bytes, 22, quint32(topDown ? -height : height));
-    bytes[26] = 1; // planes
-    bytes[28] = 24; // bits a pixel
+    bytes[26] = 1;   // planes
+    bytes[28] = 24;  // bits a pixel
     putU32(bytes, 38, quint32(dotsPerMeter));
     putU32(bytes, 42, quint32(dotsPerMeter / 2));
     return bytes;
@@ -232,7 +232,7 @@ QByteArray indicesOf(const QImage& image)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 class TestPictures : public QObject {
     Q_OBJECT
@@ -313,13 +313,13 @@ void TestPictures::loadsPicture_data()
         QTest::addRow("plain bitmap %s", name) << name << truecolourBitmap_ << truecolour << false;
     QTest::newRow("no extension") << "Start" << zlibCompress(truecolourBitmap_, 6) << truecolour
                                   << true;
-    QTest::newRow(".bmp.zcb") << "Start.bmp.zcb" << zlibCompress(truecolourBitmap_, 6)
-                              << truecolour << true;
+    QTest::newRow(".bmp.zcb") << "Start.bmp.zcb" << zlibCompress(truecolourBitmap_, 6) << truecolour
+                              << true;
     QTest::newRow("dot in the folder only")
         << "pics.bmp/Start" << zlibCompress(truecolourBitmap_, 6) << truecolour << true;
     QTest::newRow("bytes after the stream")
-        << "Start.zcb" << zlibCompress(truecolourBitmap_, 6) + QByteArray(100000, 'x')
-        << truecolour << true;
+        << "Start.zcb" << zlibCompress(truecolourBitmap_, 6) + QByteArray(100000, 'x') << truecolour
+        << true;
 }
 
 void TestPictures::loadsPicture()
@@ -340,7 +340,7 @@ void TestPictures::loadsPicture()
 void TestPictures::refusesDamagedFile_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("content"); // a null array: no such file
+    QTest::addColumn<QByteArray>("content");  // a null array: no such file
     QTest::addColumn<QString>("message");
 
     const QByteArray packed = zlibCompress(truecolourBitmap_, 9);
@@ -350,18 +350,20 @@ void TestPictures::refusesDamagedFile_data()
     middle[middle.size() / 2] = char(middle[middle.size() / 2] ^ 0x55);
     const QByteArray shortBitmap = truecolourBitmap_.left(truecolourBitmap_.size() - 10);
 
-    QTest::newRow("missing file") << "Intro-p.zcb" << QByteArray() << "Cannot open file Intro-p.zcb";
-    QTest::newRow("missing file, name as passed")
-        << "./pics.bmp/../Nothing.zcb" << QByteArray() << "Cannot open file ./pics.bmp/../Nothing.zcb";
+    QTest::newRow("missing file") << "Intro-p.zcb" << QByteArray()
+                                  << "Cannot open file Intro-p.zcb";
+    QTest::newRow("missing file, name as passed") << "./pics.bmp/../Nothing.zcb" << QByteArray()
+                                                  << "Cannot open file ./pics.bmp/../Nothing.zcb";
     QTest::newRow("a folder") << "pics.bmp" << QByteArray() << "Cannot open file pics.bmp";
     QTest::newRow("checksum changed") << "Start.zcb" << lastByte << "error";
     QTest::newRow("corrupt deflate data") << "Start.zcb" << middle << "error";
     QTest::newRow("not a zlib stream") << "Start.zcb" << truecolourBitmap_ << "error";
     QTest::newRow("preset dictionary")
         << "Start.zcb" << compressWithDictionary(truecolourBitmap_) << "error";
-    QTest::newRow("not a bitmap")
-        << "Start.zcb" << zlibCompress(QByteArray("Glimmet, no picture at all").repeated(20), 6)
-        << "Bitmap image is not valid";
+    QTest::newRow("not a bitmap") << "Start.zcb"
+                                  << zlibCompress(
+                                         QByteArray("Glimmet, no picture at all").repeated(20), 6)
+                                  << "Bitmap image is not valid";
     // A file header cut short is short data, from its first byte on.
     const QByteArray header = truecolourBitmap_.left(13);
     for (int length = 1; length <= 13; ++length)
@@ -379,7 +381,8 @@ void TestPictures::refusesDamagedFile_data()
         << "Start.zcb" << zlibCompress(paletteBitmap_.left(paletteBitmap_.size() - 1), 6)
         << "Stream read error";
     QTest::newRow("colour table cut short")
-        << "Start.zcb" << zlibCompress(paletteBitmap_.left(14 + 40 + 100), 6) << "Stream read error";
+        << "Start.zcb" << zlibCompress(paletteBitmap_.left(14 + 40 + 100), 6)
+        << "Stream read error";
     QTest::newRow("info header cut short")
         << "Start.zcb" << zlibCompress(truecolourBitmap_.left(30), 6) << "Stream read error";
     QTest::newRow("plain bitmap cut short") << "Start.bmp" << shortBitmap << "Stream read error";
@@ -407,11 +410,13 @@ void TestPictures::refusesWhatIsNotARegularFile_data()
 
     for (const char* name : {"Start.zcb", "Start.bmp"}) {
         for (const char* kind : {"FIFO", "link to a FIFO", "link to /dev/zero", "folder"})
-            QTest::addRow("%s as %s", kind, name) << kind << name
-                                                 << QStringLiteral("Cannot open file %1").arg(name);
+            QTest::addRow("%s as %s", kind, name)
+                << kind << name << QStringLiteral("Cannot open file %1").arg(name);
     }
     // Far larger than any picture: refused without being read.
-    QTest::newRow("a plain bitmap of 65 MiB") << "65 MiB" << "Huge.bmp" << "Bitmap image is not valid";
+    QTest::newRow("a plain bitmap of 65 MiB") << "65 MiB"
+                                              << "Huge.bmp"
+                                              << "Bitmap image is not valid";
 }
 
 void TestPictures::refusesWhatIsNotARegularFile()
@@ -427,8 +432,8 @@ void TestPictures::refusesWhatIsNotARegularFile()
     if (kind == "FIFO")
         QVERIFY(::mkfifo(encoded.constData(), 0644) == 0);
     else if (kind == "link to a FIFO")
-        QVERIFY(::mkfifo(QFile::encodeName(here.filePath("fifo")).constData(), 0644) == 0
-                && ::symlink("fifo", encoded.constData()) == 0);
+        QVERIFY(::mkfifo(QFile::encodeName(here.filePath("fifo")).constData(), 0644) == 0 &&
+                ::symlink("fifo", encoded.constData()) == 0);
     else if (kind == "link to /dev/zero")
         QVERIFY(::symlink("/dev/zero", encoded.constData()) == 0);
     else if (kind == "folder")
@@ -447,7 +452,7 @@ void TestPictures::refusesWhatIsNotARegularFile()
 void TestPictures::runLengthData_data()
 {
     QTest::addColumn<QByteArray>("bitmap");
-    QTest::addColumn<QByteArray>("indices"); // rows from the top; empty when it must fail
+    QTest::addColumn<QByteArray>("indices");  // rows from the top; empty when it must fail
     QTest::addColumn<QString>("message");
 
     // 4 x 3, 8 bits: the rows are stored from the bottom up.
@@ -461,8 +466,8 @@ void TestPictures::runLengthData_data()
         << runLengthBitmap(8, 4, 3, "0401 0000 02020203 0000 0004 01020300") << picture8
         << QString();
     QTest::newRow("8 bits, an odd run given pixel by pixel")
-        << runLengthBitmap(8, 4, 3, "0401 0000 02020203 0000 0003 010203 00 0100 0000")
-        << picture8 << QString();
+        << runLengthBitmap(8, 4, 3, "0401 0000 02020203 0000 0003 010203 00 0100 0000") << picture8
+        << QString();
     QTest::newRow("8 bits, cut short in a row")
         << runLengthBitmap(8, 4, 3, "0401 0000 0202") << QByteArray() << "Stream read error";
     QTest::newRow("8 bits, cut short before a run's value")
@@ -497,11 +502,12 @@ void TestPictures::runLengthData_data()
         << "Stream read error";
 
     // The bytes the fuzz target found: pixels that depended on the memory Qt's reader was given.
-    QFile found(QStringLiteral(GLIMMET_SOURCE_DIR) + "/fuzz/regressions/bitmap/rle8-undefined-pixels");
+    QFile found(QStringLiteral(GLIMMET_SOURCE_DIR) +
+                "/fuzz/regressions/bitmap/rle8-undefined-pixels");
     if (!found.open(QIODevice::ReadOnly))
         qFatal("the fuzz regression is missing");
-    QTest::newRow("found by the fuzz target") << found.readAll() << QByteArray()
-                                              << "Stream read error";
+    QTest::newRow("found by the fuzz target")
+        << found.readAll() << QByteArray() << "Stream read error";
 }
 
 void TestPictures::runLengthData()
@@ -515,7 +521,8 @@ void TestPictures::runLengthData()
     for (const bool inflated : {false, true}) {
         QImage image;
         const QString error = errorOf([&] {
-            image = inflated ? ZcbLoader::loadZcb("Start.zcb", {}) : ZcbLoader::decodeBitmap(bitmap);
+            image =
+                inflated ? ZcbLoader::loadZcb("Start.zcb", {}) : ZcbLoader::decodeBitmap(bitmap);
         });
         QCOMPARE(error, message);
         if (!indices.isEmpty()) {
@@ -604,7 +611,7 @@ void TestPictures::countsRequests()
     QCOMPARE(inflated, data);
     QCOMPARE(counted, requests);
     QCOMPARE(pumps, requests);
-    QCOMPARE(requestsAtLastPump, requests); // the last, empty request is followed by a pump too
+    QCOMPARE(requestsAtLastPump, requests);  // the last, empty request is followed by a pump too
 }
 
 void TestPictures::controlPumpsEventsWhileLoading()
@@ -708,10 +715,15 @@ void TestPictures::transparentPictureShowsEveryOtherPixel()
         for (int y = 0; y < shot.height(); ++y) {
             for (int x = 0; x < shot.width(); ++x) {
                 const bool inside = x < picture.width() && y < picture.height();
-                const QRgb want = inside && picture.pixel(x, y) != key ? picture.pixel(x, y) : behind;
+                const QRgb want =
+                    inside && picture.pixel(x, y) != key ? picture.pixel(x, y) : behind;
                 if (shot.pixel(x, y) != want)
-                    QFAIL(qPrintable(QString("pass %1, at %2,%3: %4, wanted %5").arg(pass).arg(x).arg(y)
-                                         .arg(shot.pixel(x, y), 0, 16).arg(want, 0, 16)));
+                    QFAIL(qPrintable(QString("pass %1, at %2,%3: %4, wanted %5")
+                                         .arg(pass)
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(shot.pixel(x, y), 0, 16)
+                                         .arg(want, 0, 16)));
             }
         }
         image.update();
@@ -768,20 +780,17 @@ void TestPictures::drawsPicture_data()
         painter.fillRect(4, 2, 2, 2, green);
     }
     const QList<QPoint> natural{{2, 2}, {15, 2}, {5, 2}, {3, 9}, {30, 5}, {5, 30}};
-    QTest::newRow("natural size")
-        << picture << false << false << natural
-        << QList<QColor>{red, yellow, green, green, blue, blue};
+    QTest::newRow("natural size") << picture << false << false << natural
+                                  << QList<QColor>{red, yellow, green, green, blue, blue};
     QTest::newRow("natural size, transparent")
         << picture << false << true << natural
         << QList<QColor>{red, yellow, blue, blue, blue, blue};
     // Stretched 3 x 4 times: the green block covers 12..17, 8..15.
     const QList<QPoint> stretched{{7, 9}, {50, 9}, {15, 11}, {20, 38}, {58, 2}};
-    QTest::newRow("stretched")
-        << picture << true << false << stretched
-        << QList<QColor>{red, yellow, green, green, yellow};
+    QTest::newRow("stretched") << picture << true << false << stretched
+                               << QList<QColor>{red, yellow, green, green, yellow};
     QTest::newRow("stretched, transparent")
-        << picture << true << true << stretched
-        << QList<QColor>{red, yellow, blue, blue, yellow};
+        << picture << true << true << stretched << QList<QColor>{red, yellow, blue, blue, yellow};
 
     // Two colours: white is the transparent colour, whatever the bottom-left pixel.
     QImage mono(20, 10, QImage::Format_Mono);
@@ -822,11 +831,12 @@ void TestPictures::drawsPicture()
         const QColor seen = shot.pixelColor(points[i]);
         const QColor& want = colours[i];
         // Smooth stretching may shade a colour slightly even inside a block.
-        const bool close = std::abs(seen.red() - want.red()) <= 8
-                           && std::abs(seen.green() - want.green()) <= 8
-                           && std::abs(seen.blue() - want.blue()) <= 8;
+        const bool close = std::abs(seen.red() - want.red()) <= 8 &&
+                           std::abs(seen.green() - want.green()) <= 8 &&
+                           std::abs(seen.blue() - want.blue()) <= 8;
         QVERIFY2(close, qPrintable(QString("at %1,%2: %3, wanted %4")
-                                       .arg(points[i].x()).arg(points[i].y())
+                                       .arg(points[i].x())
+                                       .arg(points[i].y())
                                        .arg(seen.name(), want.name())));
     }
 }
@@ -866,7 +876,7 @@ void TestPictures::generatedPictures_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<int>("hiddenRows"); // rows at the top that must show nothing
+    QTest::addColumn<int>("hiddenRows");  // rows at the top that must show nothing
 
     QTest::newRow("Intro-p") << "Intro-p.zcb" << QSize(518, 216) << 0;
     // The title sits 24 rows above the page; its lettering must start below them.
@@ -919,7 +929,7 @@ void TestPictures::decodesAsQtDoes_data()
     QTest::newRow("no resolution") << handMadeTrueColour(19, 7, false, 0, 0, 91);
     QTest::newRow("negative resolution") << handMadeTrueColour(19, 7, false, 0, -5, 92);
     QByteArray offsetInHeader = handMadeTrueColour(19, 7, true, 0, 3780, 93);
-    putU32(offsetInHeader, 10, 20); // pixels start after the headers all the same
+    putU32(offsetInHeader, 10, 20);  // pixels start after the headers all the same
     QTest::newRow("pixel offset inside the headers") << offsetInHeader;
     QTest::newRow("written by Qt") << truecolourBitmap_;
     // Rows of 2100 bytes: inflated in requests of 32768, many a row is split between two.
@@ -994,8 +1004,9 @@ void TestPictures::prefetchedPictures()
     const QImage second = truecolourPicture().mirrored(true, false).scaled(20, 9);
     QFile::remove("Prefetched.zcb");
     if (change != "missing")
-        writeFile(folder + "/Prefetched.zcb",
-                  change == "damaged" ? QByteArray("not a zlib stream") : zlibCompress(bitmapFile(first), 9));
+        writeFile(folder + "/Prefetched.zcb", change == "damaged"
+                                                  ? QByteArray("not a zlib stream")
+                                                  : zlibCompress(bitmapFile(first), 9));
     if (change == "other folder")
         writeFile("Prefetched.zcb", zlibCompress(bitmapFile(second), 9));
     writeFile(folder + "/After.zcb", zlibCompress(bitmapFile(second), 1));

@@ -6,10 +6,10 @@
 // pads found only when the device folder changes and read only while one is there, two pads at
 // once and pads that go, and the repeat of a held direction on a clock of the test's own.
 
-#include "tests/support/VirtualPad.h"
 #include "platform/Gamepad.h"
 #include "platform/GamepadBindings.h"
 #include "platform/KeyRepeat.h"
+#include "tests/support/VirtualPad.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -27,7 +27,8 @@ QString actionsOf(const QSignalSpy& spy)
     QString text;
     for (const QList<QVariant>& signal : spy) {
         const auto action = signal.at(0).value<GamepadAction>();
-        text += action == GamepadAction::Rotate ? QLatin1Char('T') : QLatin1Char(actionLetters[int(action)]);
+        text += action == GamepadAction::Rotate ? QLatin1Char('T')
+                                                : QLatin1Char(actionLetters[int(action)]);
     }
     return text;
 }
@@ -35,15 +36,15 @@ QString actionsOf(const QSignalSpy& spy)
 }  // namespace
 
 // The pad's controls set and held until the game has read them.
-#define HOLD_BUTTON(pad, which, down)                                                              \
-    do {                                                                                           \
-        (pad).button(which, down);                                                                 \
-        QTRY_VERIFY((pad).seen(which, down));                                                      \
+#define HOLD_BUTTON(pad, which, down)         \
+    do {                                      \
+        (pad).button(which, down);            \
+        QTRY_VERIFY((pad).seen(which, down)); \
     } while (false)
-#define HOLD_AXIS(pad, which, value)                                                               \
-    do {                                                                                           \
-        (pad).axis(which, value);                                                                  \
-        QTRY_VERIFY((pad).seen(which, value));                                                     \
+#define HOLD_AXIS(pad, which, value)           \
+    do {                                       \
+        (pad).axis(which, value);              \
+        QTRY_VERIFY((pad).seen(which, value)); \
     } while (false)
 
 class TestGamepad : public QObject {
@@ -101,8 +102,8 @@ void TestGamepad::controlsAskForTheirActions_data()
     axis("left stick fully left", SDL_CONTROLLER_AXIS_LEFTX, -32768, "L");
     axis("left stick fully right", SDL_CONTROLLER_AXIS_LEFTX, 32767, "R");
     axis("left stick half left", SDL_CONTROLLER_AXIS_LEFTX, -GamepadBindings::kPushedAt, "L");
-    axis("left stick just short of half", SDL_CONTROLLER_AXIS_LEFTX,
-         GamepadBindings::kPushedAt - 1, "");
+    axis("left stick just short of half", SDL_CONTROLLER_AXIS_LEFTX, GamepadBindings::kPushedAt - 1,
+         "");
     axis("left stick down", SDL_CONTROLLER_AXIS_LEFTY, 32767, "");
     axis("right stick left", SDL_CONTROLLER_AXIS_RIGHTX, -32768, "");
     axis("right trigger", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, "D");
@@ -124,8 +125,8 @@ void TestGamepad::controlsAskForTheirActions()
     VirtualPad::touchFolder(devices.path());
     QTRY_COMPARE(gamepad.names(), QStringList{"Test pad"});
     QSignalSpy pressed(&gamepad, &Gamepad::pressed);
-    const bool trigger = control == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
-                         control == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    const bool trigger =
+        control == SDL_CONTROLLER_AXIS_TRIGGERLEFT || control == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
     if (axis) {
         HOLD_AXIS(pad, SDL_GameControllerAxis(control), value);
         HOLD_AXIS(pad, SDL_GameControllerAxis(control), trigger ? -32768 : 0);
@@ -234,7 +235,8 @@ void TestGamepad::heldDirectionRepeatsLikeAKey()
     held.start();
     pad.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
     QTRY_VERIFY_WITH_TIMEOUT(pressed.size() >= 4, 10000);
-    QVERIFY2(firstRepeatAfter >= KeyRepeat::kDelay.count(), qPrintable(QString::number(firstRepeatAfter)));
+    QVERIFY2(firstRepeatAfter >= KeyRepeat::kDelay.count(),
+             qPrintable(QString::number(firstRepeatAfter)));
     // A button pressed meanwhile does not stop the slide.
     HOLD_BUTTON(pad, SDL_CONTROLLER_BUTTON_A, true);
     const qsizetype before = pressed.size();
@@ -256,8 +258,7 @@ void TestGamepad::repeatTiming_data()
     QTest::addColumn<QString>("script");
     QTest::newRow("the delay, then thirty a second")
         << "press 1@0 0- 499- 500+ 501- 533- 534+ 566- 567+";
-    QTest::newRow("late: one repeat, and the schedule holds")
-        << "press 1@0 700+ 701- 733- 734+";
+    QTest::newRow("late: one repeat, and the schedule holds") << "press 1@0 700+ 701- 733- 734+";
     QTest::newRow("very late: still one") << "press 1@0 5000+ 5001- 5033- 5034+";
     QTest::newRow("let go: no more") << "press 1@0 500+ release 1 534- 5000-";
     QTest::newRow("the later press takes the repeat and starts its delay")

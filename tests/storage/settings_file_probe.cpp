@@ -17,13 +17,13 @@
 //                                    one, sets the speed and saves; prints "saved", exit 0, or
 //                                    exit 3 when the save failed
 
-#include "storage/SettingsFile.h"
 #include "StartupSettings.h"
+#include "storage/SettingsFile.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {

@@ -16,14 +16,14 @@
 // start-up settings (hex) or "not loaded"; then they save that record with the best score one
 // higher, as a game that set a new record would. Exit 0, or 3 when the save failed.
 
-#include "storage/SettingsLocation.h"
 #include "StartupSettings.h"
+#include "storage/SettingsLocation.h"
 
 #include <QCoreApplication>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {

@@ -10,8 +10,8 @@
 // The file used to go through QSettings, which dropped the lines it could not parse and wrote
 // the rest back re-encoded, and read a file of any size whole.
 
-#include "tests/support/Files.h"
 #include "storage/Preferences.h"
+#include "tests/support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,13 +20,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -135,8 +135,8 @@ void TestPreferences::readAndSwitch_data()
 
     // Edited by hand: understood, and every byte but the value stays.
     rewritten("comments, blanks and spaces kept", "file",
-              "; mine\n\n[Display]\n  # the aid\n\tColourSymbols = false \n\n",
-              false, true, "; mine\n\n[Display]\n  # the aid\n\tColourSymbols = true \n\n");
+              "; mine\n\n[Display]\n  # the aid\n\tColourSymbols = false \n\n", false, true,
+              "; mine\n\n[Display]\n  # the aid\n\tColourSymbols = true \n\n");
     rewritten("a UTF-8 comment", "file", "; Symboly barev – zapnuto\n" + kOn, true, false,
               "; Symboly barev – zapnuto\n" + kOff);
     rewritten("no line end at the end", "file", "[Display]\nColourSymbols=true", true, false,
@@ -144,8 +144,8 @@ void TestPreferences::readAndSwitch_data()
     rewritten("CRLF", "file", "[Display]\r\nColourSymbols=true\r\n", true, false,
               "[Display]\r\nColourSymbols=false\r\n");
     rewritten("the section alone", "file", "[Display]\n", false, true, kOn);
-    rewritten("the section alone, CRLF, a comment after", "file", "[Display]\r\n; end\r\n",
-              false, true, "[Display]\r\nColourSymbols=true\r\n; end\r\n");
+    rewritten("the section alone, CRLF, a comment after", "file", "[Display]\r\n; end\r\n", false,
+              true, "[Display]\r\nColourSymbols=true\r\n; end\r\n");
     rewritten("the section without a line end", "file", "[Display]", false, true, kOn);
     rewritten("a comment alone, without a line end", "file", "; hello", false, true,
               "; hello\n" + kOn);
@@ -236,8 +236,8 @@ void TestPreferences::readAndSwitch()
     }
     struct stat before {};
     const bool existed = ::lstat(name(stored), &before) == 0;
-    const QByteArray oldBytes = existed && S_ISREG(before.st_mode) && kind != "sparse"
-                                    ? readAll(stored) : QByteArray();
+    const QByteArray oldBytes =
+        existed && S_ISREG(before.st_mode) && kind != "sparse" ? readAll(stored) : QByteArray();
 
     // Opened the blocking way, a FIFO would hold the test here.
     ::alarm(10);
@@ -291,8 +291,8 @@ void TestPreferences::gamepadBesideTheColours_data()
     QTest::addColumn<QByteArray>("after");  // the bytes as they were: a file left alone
 
     const QByteArray padOff = "[Input]\nGamepad=false\n";
-    QTest::newRow("missing: the pad is on") << QByteArray() << false << true << "pad" << false
-                                            << padOff;
+    QTest::newRow("missing: the pad is on")
+        << QByteArray() << false << true << "pad" << false << padOff;
     QTest::newRow("the colours alone: the pad's section added")
         << kOn << true << true << "pad" << false << kOn + padOff;
     QTest::newRow("the pad alone: the colours' section added")
@@ -304,8 +304,8 @@ void TestPreferences::gamepadBesideTheColours_data()
     QTest::newRow("the pad's section without its key, before the colours'")
         << "[Input]\n" + kOn << true << true << "pad" << false << padOff + kOn;
     QTest::newRow("edited by hand, CRLF")
-        << QByteArray("; pad\r\n[Input]\r\n  Gamepad = true\r\n") << false << true << "pad"
-        << false << QByteArray("; pad\r\n[Input]\r\n  Gamepad = false\r\n");
+        << QByteArray("; pad\r\n[Input]\r\n  Gamepad = true\r\n") << false << true << "pad" << false
+        << QByteArray("; pad\r\n[Input]\r\n  Gamepad = false\r\n");
 
     const auto leftAlone = [](const char* row, const QByteArray& bytes) {
         QTest::newRow(row) << bytes << false << true << "pad" << false << bytes;
@@ -332,8 +332,8 @@ void TestPreferences::gamepadBesideTheColours()
     QCOMPARE(Preferences::colourSymbols(), colours);
     QCOMPARE(Preferences::gamepad(), pad);
     const bool understood = after != bytes;
-    const bool kept = switched == "pad" ? Preferences::setGamepad(to)
-                                        : Preferences::setColourSymbols(to);
+    const bool kept =
+        switched == "pad" ? Preferences::setGamepad(to) : Preferences::setColourSymbols(to);
     QCOMPARE(kept, understood);
     QCOMPARE(readAll(path()), bytes.isNull() && !understood ? QByteArray("<cannot open>") : after);
     if (understood) {

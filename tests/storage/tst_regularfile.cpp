@@ -38,20 +38,22 @@ void TestRegularFile::read_data()
 
     const QByteArray text = "Glimmet\n";
     QTest::newRow("a file") << "file" << qint64(100) << int(Outcome::Read) << text;
-    QTest::newRow("a file at the bound") << "file" << qint64(text.size()) << int(Outcome::Read)
-                                         << text;
-    QTest::newRow("a file one byte over") << "file" << qint64(text.size() - 1)
-                                          << int(Outcome::TooLarge) << QByteArray();
-    QTest::newRow("an empty file") << "empty" << qint64(100) << int(Outcome::Read) << QByteArray("");
-    QTest::newRow("a link to a file") << "link to a file" << qint64(100) << int(Outcome::Read)
-                                      << text;
+    QTest::newRow("a file at the bound")
+        << "file" << qint64(text.size()) << int(Outcome::Read) << text;
+    QTest::newRow("a file one byte over")
+        << "file" << qint64(text.size() - 1) << int(Outcome::TooLarge) << QByteArray();
+    QTest::newRow("an empty file")
+        << "empty" << qint64(100) << int(Outcome::Read) << QByteArray("");
+    QTest::newRow("a link to a file")
+        << "link to a file" << qint64(100) << int(Outcome::Read) << text;
     QTest::newRow("missing") << "missing" << qint64(100) << int(Outcome::NotOpened) << QByteArray();
-    for (const char* kind : {"folder", "FIFO", "socket", "link to a FIFO", "link to /dev/zero",
-                             "link to nothing"})
+    for (const char* kind :
+         {"folder", "FIFO", "socket", "link to a FIFO", "link to /dev/zero", "link to nothing"})
         QTest::newRow(kind) << kind << qint64(100) << int(Outcome::NotOpened) << QByteArray();
     // A file that says it is empty and is not.
     QTest::newRow("longer than it says, within the bound")
-        << "link to /proc/self/status" << qint64(1 << 20) << int(Outcome::Read) << QByteArray("Name:");
+        << "link to /proc/self/status" << qint64(1 << 20) << int(Outcome::Read)
+        << QByteArray("Name:");
     QTest::newRow("longer than it says, over the bound")
         << "link to /proc/self/status" << qint64(16) << int(Outcome::TooLarge) << QByteArray();
 }

@@ -6,8 +6,8 @@
 // neither read nor replaced (checked as an ordinary user, since permission bits do not stop
 // root). The save against real failures is tst_settingssave's.
 
-#include "tests/support/Files.h"
 #include "storage/SettingsFile.h"
+#include "tests/support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,11 +49,19 @@ Settings distinctSettings()
 }
 
 const QByteArray kDistinctRecord = QByteArray::fromHex(
-    "44332211" "feffffff" "20000000" "0d000000" "ffffff7f"  // keys: left right drop cycle rotate
-    "09000000" "0a000000" "14000000"                        // Difficulty ColorCount ColumnCount
-    "00" "01"                                               // ClassicMode ExtendedPieces
-    "40e20100"                                              // BestScore
-    "03457661" "0000000000000000000000000000000000");      // BestName "Eva"
+    "44332211"
+    "feffffff"
+    "20000000"
+    "0d000000"
+    "ffffff7f"  // keys: left right drop cycle rotate
+    "09000000"
+    "0a000000"
+    "14000000"  // Difficulty ColorCount ColumnCount
+    "00"
+    "01"        // ClassicMode ExtendedPieces
+    "40e20100"  // BestScore
+    "03457661"
+    "0000000000000000000000000000000000");  // BestName "Eva"
 
 QByteArray zeros(int n)
 {
@@ -110,10 +118,19 @@ void TestSettingsFile::cleanup()
 
 void TestSettingsFile::startupRecordBytes()
 {
-    const QByteArray expected =
-        QByteArray::fromHex("64000000" "66000000" "60000000" "65000000" "61000000"
-                            "05000000" "03000000" "09000000" "01" "00" "00000000") +
-        zeros(21);
+    const QByteArray expected = QByteArray::fromHex(
+                                    "64000000"
+                                    "66000000"
+                                    "60000000"
+                                    "65000000"
+                                    "61000000"
+                                    "05000000"
+                                    "03000000"
+                                    "09000000"
+                                    "01"
+                                    "00"
+                                    "00000000") +
+                                zeros(21);
     QCOMPARE(expected.size(), 59);
     QCOMPARE(encodeSettings(startupSettings()).toHex(' '), expected.toHex(' '));
 
@@ -210,12 +227,11 @@ void TestSettingsFile::cutNumber_data()
     QTest::addColumn<uint>("inFile");
     QTest::addColumn<int>("after");
 
-    QTest::newRow("ColumnCount, two bytes over 9")
-        << 28 << 30 << 9 << 0x0A0B0C0Du << 0x00000C0D;
+    QTest::newRow("ColumnCount, two bytes over 9") << 28 << 30 << 9 << 0x0A0B0C0Du << 0x00000C0D;
     QTest::newRow("ColumnCount, two bytes, high bytes kept")
         << 28 << 30 << 0x11223344 << 0x0A0B0C0Du << 0x11220C0D;
-    QTest::newRow("ColumnCount, three bytes") << 28 << 31 << 0x11223344 << 0x0A0B0C0Du
-                                              << 0x110B0C0D;
+    QTest::newRow("ColumnCount, three bytes")
+        << 28 << 31 << 0x11223344 << 0x0A0B0C0Du << 0x110B0C0D;
     QTest::newRow("BestScore, one byte over -1") << 34 << 35 << -1 << 0u << -256;
     QTest::newRow("BestScore, whole") << 34 << 38 << 5 << 0x80000000u << int(0x80000000u);
     QTest::newRow("KeyLeft, one byte") << 0 << 1 << 0x64 << 0x00007725u << 0x25;
@@ -247,12 +263,12 @@ void TestSettingsFile::cutName_data()
     QTest::addColumn<QByteArray>("field");
 
     // Memory held "Zdeněk" (5a 64 65 6e ec 6b); the file holds "Jana" (4a 61 6e 61).
-    QTest::newRow("length byte only") << 39 << QString::fromUtf8("Zden")
-                                      << QByteArray::fromHex("045a64656eec6b") + zeros(14);
-    QTest::newRow("two characters") << 41 << QString::fromUtf8("Jaen")
-                                    << QByteArray::fromHex("044a61656eec6b") + zeros(14);
-    QTest::newRow("whole name, old bytes after it") << 43 << QString::fromUtf8("Jana")
-                                                    << QByteArray::fromHex("044a616e61ec6b") + zeros(14);
+    QTest::newRow("length byte only")
+        << 39 << QString::fromUtf8("Zden") << QByteArray::fromHex("045a64656eec6b") + zeros(14);
+    QTest::newRow("two characters")
+        << 41 << QString::fromUtf8("Jaen") << QByteArray::fromHex("044a61656eec6b") + zeros(14);
+    QTest::newRow("whole name, old bytes after it")
+        << 43 << QString::fromUtf8("Jana") << QByteArray::fromHex("044a616e61ec6b") + zeros(14);
     QTest::newRow("whole field") << 59 << QString::fromUtf8("Jana")
                                  << QByteArray::fromHex("044a616e61") + zeros(16);
 }
@@ -339,9 +355,9 @@ void TestSettingsFile::nameBytes_data()
         << QString::fromUtf8("Příliš žluťoučký kůň úpěl")
         << QByteArray::fromHex("1450f8ed6c699a209e6c759d6f75e86bfd206bf9f2")
         << QString::fromUtf8("Příliš žluťoučký kůň");
-    QTest::newRow("no Windows-1250 byte") << QString::fromUtf8("Peña")
-                                          << QByteArray::fromHex("0450653f61") + zeros(16)
-                                          << QString::fromUtf8("Pe?a");
+    QTest::newRow("no Windows-1250 byte")
+        << QString::fromUtf8("Peña") << QByteArray::fromHex("0450653f61") + zeros(16)
+        << QString::fromUtf8("Pe?a");
 }
 
 void TestSettingsFile::nameBytes()
@@ -377,7 +393,8 @@ void TestSettingsFile::overlongLengthByte()
     QCOMPARE(s.BestNameField[0], std::uint8_t(0xFF));
 
     QVERIFY(SaveSettings(s, iniPath()));
-    QCOMPARE(readAll(iniPath()).mid(38), QByteArray("\x14" "ABCDEFGHIJKLMNOPQRST"));
+    QCOMPARE(readAll(iniPath()).mid(38), QByteArray("\x14"
+                                                    "ABCDEFGHIJKLMNOPQRST"));
 }
 
 void TestSettingsFile::bytesAfterNameKept()
@@ -390,8 +407,9 @@ void TestSettingsFile::bytesAfterNameKept()
     QCOMPARE(LoadSettings(next, iniPath()), LoadResult::Loaded);
     next.BestName = "Eva";
     QVERIFY(SaveSettings(next, iniPath()));
-    QCOMPARE(readAll(iniPath()).mid(38),
-             QByteArray("\x03" "Evaxandr") + zeros(12));
+    QCOMPARE(readAll(iniPath()).mid(38), QByteArray("\x03"
+                                                    "Evaxandr") +
+                                             zeros(12));
 }
 
 void TestSettingsFile::notOpened_data()
@@ -449,8 +467,9 @@ void TestSettingsFile::permissionRules()
     const bool asRoot = ::geteuid() == 0;
     const QString setpriv = QStandardPaths::findExecutable("setpriv");
     if (asRoot && setpriv.isEmpty())
-        QSKIP("running as root and setpriv (util-linux) is missing: cannot drop to an ordinary "
-              "user, and permission bits do not stop root");
+        QSKIP(
+            "running as root and setpriv (util-linux) is missing: cannot drop to an ordinary "
+            "user, and permission bits do not stop root");
 
     QTemporaryDir top;
     QVERIFY(top.isValid());
@@ -484,8 +503,8 @@ void TestSettingsFile::permissionRules()
     auto runProbe = [&](const QStringList& args) {
         QProcess p;
         if (asRoot)
-            p.start(setpriv, QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
-                                         probe} + args);
+            p.start(setpriv,
+                    QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", probe} + args);
         else
             p.start(probe, args);
         Run run;

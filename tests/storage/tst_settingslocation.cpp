@@ -9,8 +9,8 @@
 // permission bits do not stop root, and a choice made from them would send an installed game
 // run by root into its install folder and anyone else's into nowhere.
 
-#include "tests/support/Files.h"
 #include "storage/SettingsLocation.h"
+#include "tests/support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,8 +68,8 @@ bool setMode(const QString& path, int mode)
 bool writeFile(const QString& path, const QByteArray& bytes, int mode)
 {
     QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size()
-           && (f.close(), hand(path)) && setMode(path, mode);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() &&
+           (f.close(), hand(path)) && setMode(path, mode);
 }
 
 // Makes folder and its parents below top, each belonging to the probe's user.
@@ -123,8 +123,9 @@ private:
 void TestSettingsLocation::init()
 {
     if (isRoot() && QStandardPaths::findExecutable("setpriv").isEmpty())
-        QSKIP("running as root and setpriv (util-linux) is missing: cannot drop to an ordinary "
-              "user, and permission bits do not stop root");
+        QSKIP(
+            "running as root and setpriv (util-linux) is missing: cannot drop to an ordinary "
+            "user, and permission bits do not stop root");
     m_top = std::make_unique<QTemporaryDir>();
     QVERIFY(m_top->isValid());
     QVERIFY(setMode(top(), 0755));
@@ -163,7 +164,8 @@ ProbeRun TestSettingsLocation::runProbe(const QString& probe, const QStringList&
     ProbeRun run;
     if (p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit) {
         run.exitCode = p.exitCode();
-        run.lines = QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        run.lines =
+            QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     }
     return run;
 }
@@ -216,8 +218,8 @@ void TestSettingsLocation::creatable()
 void TestSettingsLocation::choice_data()
 {
     QTest::addColumn<bool>("programWritable");
-    QTest::addColumn<bool>("programFile");    // a writable Glimmet.ini beside the program
-    QTest::addColumn<int>("userFileMode");    // -1: no file in the player's folder
+    QTest::addColumn<bool>("programFile");  // a writable Glimmet.ini beside the program
+    QTest::addColumn<int>("userFileMode");  // -1: no file in the player's folder
     QTest::addColumn<bool>("beside");
     QTest::addColumn<QString>("loadedFrom");  // "program", "user" or "" (rules shown)
     QTest::addColumn<bool>("saves");
@@ -227,7 +229,8 @@ void TestSettingsLocation::choice_data()
         << true << true << 0644 << true << "program" << true;
     QTest::newRow("writable folder, only a player's file")
         << true << false << 0644 << true << "" << true;
-    QTest::newRow("read-only folder, nothing stored") << false << false << -1 << false << "" << true;
+    QTest::newRow("read-only folder, nothing stored")
+        << false << false << -1 << false << "" << true;
     QTest::newRow("read-only folder, a player's file")
         << false << false << 0644 << false << "user" << true;
     QTest::newRow("read-only folder with a writable file in it")
@@ -274,8 +277,8 @@ void TestSettingsLocation::choice()
                                                 : QString(encodeSettings(loaded).toHex()));
 
     const QString chosen = beside ? programIni : userIni;
-    const QByteArray before = chosen == programIni ? encodeSettings(programRecord)
-                                                   : encodeSettings(userRecord);
+    const QByteArray before =
+        chosen == programIni ? encodeSettings(programRecord) : encodeSettings(userRecord);
     QCOMPARE(readAll(chosen).toHex(' '), (saves ? savedAfter(loaded) : before).toHex(' '));
 
     // The other place is left as it was.
@@ -321,8 +324,8 @@ void TestSettingsLocation::followsLinkToExecutable()
 
     const ProbeRun run = runProbe(link, {"here"});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.lines.value(0), programWritable ? programFolder() + "/Glimmet.ini"
-                                                 : userFolder() + "/Glimmet.ini");
+    QCOMPARE(run.lines.value(0),
+             programWritable ? programFolder() + "/Glimmet.ini" : userFolder() + "/Glimmet.ini");
     QCOMPARE(readAll(run.lines.value(0)).size(), kSettingsRecordSize);
     QCOMPARE(entries(top() + "/bin"), QStringList{"glimmet"});
     QCOMPARE(entries(programFolder()).contains("Glimmet.ini"), programWritable);
@@ -338,7 +341,8 @@ void TestSettingsLocation::userDataFolder_data()
     QTest::newRow("empty") << QByteArray("") << "/home/eva/.local/share/Glimmet";
     QTest::newRow("absolute") << QByteArray("/srv/data") << "/srv/data/Glimmet";
     QTest::newRow("trailing slash") << QByteArray("/srv/data/") << "/srv/data/Glimmet";
-    QTest::newRow("relative, which is invalid") << QByteArray("data") << "/home/eva/.local/share/Glimmet";
+    QTest::newRow("relative, which is invalid")
+        << QByteArray("data") << "/home/eva/.local/share/Glimmet";
 }
 
 void TestSettingsLocation::userDataFolder()

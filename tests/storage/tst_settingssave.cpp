@@ -11,8 +11,8 @@
 // A full disk used to leave an empty file: the record went into a buffer, the failed write came
 // only with the commit, which did not report it, and the empty file was renamed over the old one.
 
-#include "tests/support/Files.h"
 #include "storage/SettingsFile.h"
+#include "tests/support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,12 +26,7 @@
 
 #include "StartupSettings.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <cstdio>
 #include <fcntl.h>
-#include <memory>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -41,6 +36,11 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -87,8 +87,9 @@ class Copy {
 public:
     Copy(const QString& ini, int score, const char* holder, int difficulty)
     {
-        process.start(SETTINGS_FILE_PROBE, {"copy", ini, QString::number(score),
-                                            QString::fromUtf8(holder), QString::number(difficulty)});
+        process.start(SETTINGS_FILE_PROBE,
+                      {"copy", ini, QString::number(score), QString::fromUtf8(holder),
+                       QString::number(difficulty)});
     }
 
     bool loaded()
@@ -110,8 +111,8 @@ public:
 
     bool saved()
     {
-        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
-               && process.exitCode() == 0 && process.readAll() == "saved\n";
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0 && process.readAll() == "saved\n";
     }
 
 private:
@@ -232,8 +233,9 @@ void TestSettingsSave::fullFileSystem()
     QFETCH(bool, existing);
 
     if (::geteuid() != 0)
-        QSKIP("mounting a 64 KiB tmpfs needs root; the full disk was tried under the file size "
-              "limit only (sizeLimit)");
+        QSKIP(
+            "mounting a 64 KiB tmpfs needs root; the full disk was tried under the file size "
+            "limit only (sizeLimit)");
     const QString mountPoint = m_dir->filePath("full");
     QVERIFY(QDir(folder()).mkdir("full"));
     if (::mount("tmpfs", name(mountPoint).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
@@ -329,14 +331,17 @@ void TestSettingsSave::killedWhileSaving()
             stored = done + 1;
         } else {
             QFAIL(qPrintable(QStringLiteral("trial %1: neither record %2 nor %3 but %4")
-                                 .arg(trial).arg(done).arg(done + 1)
+                                 .arg(trial)
+                                 .arg(done)
+                                 .arg(done + 1)
                                  .arg(QString::fromLatin1(found.toHex(' ')))));
         }
         unfinishedFiles += int(entries(folder()).size()) - 1;
     }
-    qInfo("%d kills during %d saves: the last finished record %d times, the record being saved "
-          "%d times, never anything else; %d unfinished new files left by the kills",
-          trials, savesDone, oldFound, newFound, unfinishedFiles);
+    qInfo(
+        "%d kills during %d saves: the last finished record %d times, the record being saved "
+        "%d times, never anything else; %d unfinished new files left by the kills",
+        trials, savesDone, oldFound, newFound, unfinishedFiles);
     QCOMPARE(oldFound + newFound, trials);
 
     // The next save clears what killed saves left behind.
@@ -428,13 +433,13 @@ void TestSettingsSave::ownership_data()
     QTest::addColumn<bool>("asNobody");  // saved by an ordinary user rather than by this process
     QTest::addColumn<int>("owner");
     QTest::addColumn<int>("group");
-    QTest::addColumn<int>("mode");       // -1: as the umask makes a new file
+    QTest::addColumn<int>("mode");  // -1: as the umask makes a new file
 
     const int me = int(::geteuid());
     const int myGroup = int(::getegid());
     const int nobody = int(kNobody);
-    QTest::newRow("own file: its mode") << false << me << myGroup << 0640 << me << false << me
-                                        << myGroup << 0640;
+    QTest::newRow("own file: its mode")
+        << false << me << myGroup << 0640 << me << false << me << myGroup << 0640;
     // Root may give the file back: the player's file stays the player's.
     QTest::newRow("a player's file, saved by root")
         << true << nobody << nobody << 0604 << nobody << false << nobody << nobody << 0604;
@@ -574,7 +579,8 @@ void TestSettingsSave::twoCopiesClosingAtOnce()
         else if (found == firstB)
             ++lastB;
         else
-            QFAIL(qPrintable("neither copy's settings with the higher record: " + found.toHex(' ')));
+            QFAIL(
+                qPrintable("neither copy's settings with the higher record: " + found.toHex(' ')));
     }
     qInfo("A's settings last %d times, B's %d times", lastA, lastB);
 }

@@ -3,10 +3,10 @@
 
 #pragma once
 
-#include "tests/support/BoardText.h"
-#include "game/GameEngine.h"
-#include "tests/support/RecordingHost.h"
 #include "core/Settings.h"
+#include "game/GameEngine.h"
+#include "tests/support/BoardText.h"
+#include "tests/support/RecordingHost.h"
 
 #include <deque>
 #include <stdexcept>

@@ -37,7 +37,8 @@ std::array<Biquad, 2> kWeighting(int sampleRate)
     const double vb = std::pow(vh, 0.4996667741545416);
     double a0 = 1 + k / q + k * k;
     const Biquad shelf{(vh + vb * k / q + k * k) / a0, 2 * (k * k - vh) / a0,
-                       (vh - vb * k / q + k * k) / a0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0};
+                       (vh - vb * k / q + k * k) / a0, 2 * (k * k - 1) / a0,
+                       (1 - k / q + k * k) / a0};
     k = std::tan(pi * 38.13547087602444 / sampleRate);
     q = 0.5003270373238773;
     a0 = 1 + k / q + k * k;

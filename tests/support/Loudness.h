@@ -9,7 +9,8 @@
 // ITU-R BS.1770-4 defines: K-weighting, mean squares over 400 ms blocks every 100 ms, gated at
 // -70 LUFS and 10 LU below the mean of the blocks above that gate. Like ffmpeg's ebur128 filter it
 // counts whole blocks only, so a signal shorter than 400 ms has no loudness (-infinity).
-double integratedLoudness(std::span<const float> left, std::span<const float> right, int sampleRate);
+double integratedLoudness(std::span<const float> left, std::span<const float> right,
+                          int sampleRate);
 
 // The largest sample of either channel, in dBFS.
 double samplePeak(std::span<const float> left, std::span<const float> right);

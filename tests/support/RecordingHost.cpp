@@ -5,7 +5,6 @@
 
 #include "game/GameEngine.h"
 
-
 int RecordingHost::shownColor(int column, int row) const
 {
     const auto it = field.find({column * GameEngine::CellSize, row * GameEngine::CellSize});

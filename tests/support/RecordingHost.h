@@ -53,14 +53,14 @@ public:
     int startClicks = 0;
     int closeRequests = 0;
 
-    std::vector<int> tunes;  // by their numbers
+    std::vector<int> tunes;           // by their numbers
     std::deque<std::string> answers;  // scripted answers of the name dialog, then "?"
     struct Question {
         std::string caption;
         std::string prompt;
         std::string initial;
     };
-    std::vector<Question> questions;                          // the texts in Czech
+    std::vector<Question> questions;                         // the texts in Czech
     std::vector<std::pair<std::string, std::string>> infos;  // the two lines, in Czech
     std::vector<int> delays;
     int infoHides = 0;

@@ -147,16 +147,15 @@ void TestInputStr::answers_data()
         << "Jan" << QString() << enter << false << false << false << "Jan" << true;
     // The field opens with its text selected, so typing replaces it.
     QTest::newRow("typing replaces the initial text")
-        << "Jan" << "Eva" << enter << false << false << false << "Eva" << true;
-    QTest::newRow("spaces are not trimmed")
-        << QString() << "  Jan Novak  " << enter << false << false << false << "  Jan Novak  "
-        << true;
+        << "Jan"
+        << "Eva" << enter << false << false << false << "Eva" << true;
+    QTest::newRow("spaces are not trimmed") << QString() << "  Jan Novak  " << enter << false
+                                            << false << false << "  Jan Novak  " << true;
     QTest::newRow("a 25-character name comes back whole")
         << QString() << "abcdefghijklmnopqrstuvwxy" << enter << false << false << false
         << "abcdefghijklmnopqrstuvwxy" << true;
-    QTest::newRow("password prefix is dropped")
-        << QString(QChar(0)) + "tajne" << QString() << enter << false << false << false
-        << "tajne" << true;
+    QTest::newRow("password prefix is dropped") << QString(QChar(0)) + "tajne" << QString() << enter
+                                                << false << false << false << "tajne" << true;
     QTest::newRow("Enter with the focus on the button")
         << QString() << "Eva" << enter << false << false << true << "Eva" << true;
     QTest::newRow("Enter sent to the dialog itself")
@@ -177,8 +176,8 @@ void TestInputStr::answers()
     QFETCH(bool, accepted);
 
     Seen seen;
-    drive(seen, typed, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier,
-          toDialogWidget, tabFirst);
+    drive(seen, typed, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier, toDialogWidget,
+          tabFirst);
     const QString answer =
         InputString(QStringLiteral("Nejlepší skóre!"), QStringLiteral("Zadej své jméno"), initial);
     QCOMPARE(answer, result);

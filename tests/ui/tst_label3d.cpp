@@ -60,8 +60,7 @@ struct Fixture {
     // The label's area as the host shows it.
     QImage image()
     {
-        return host.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(
-            label->geometry());
+        return host.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(label->geometry());
     }
 };
 
@@ -136,8 +135,7 @@ void TestLabel3D::shadowLiesOneRightOneDownUnderTheText_data()
     QTest::newRow("enabled, own colour") << true << int(Qt::AlignLeft) << QColor(0, 96, 96);
     QTest::newRow("disabled: grey over the same shadow")
         << false << int(Qt::AlignLeft) << QColor(TLabel3D::GrayText);
-    QTest::newRow("disabled, right") << false << int(Qt::AlignRight)
-                                     << QColor(TLabel3D::GrayText);
+    QTest::newRow("disabled, right") << false << int(Qt::AlignRight) << QColor(TLabel3D::GrayText);
 }
 
 void TestLabel3D::shadowLiesOneRightOneDownUnderTheText()
@@ -246,15 +244,15 @@ void TestLabel3D::wrapsWordsExpandsTabsAndStartsAtTheTop()
 
     Fixture spaced(QStringLiteral("M M"), QSize(200, 30));
     Fixture tabbed(QStringLiteral("M\tM"), QSize(200, 30));
-    QVERIFY(rightmostInkColumn(tabbed.image(), Back)
-            > rightmostInkColumn(spaced.image(), Back) + 20);
+    QVERIFY(rightmostInkColumn(tabbed.image(), Back) >
+            rightmostInkColumn(spaced.image(), Back) + 20);
 }
 
 void TestLabel3D::horizontalPlacementFollowsTheAlignment_data()
 {
     QTest::addColumn<int>("alignment");
-    QTest::addColumn<int>("left");  // where the ink starts, in a 200-pixel label
-    QTest::addColumn<int>("right"); // and where it ends
+    QTest::addColumn<int>("left");   // where the ink starts, in a 200-pixel label
+    QTest::addColumn<int>("right");  // and where it ends
     QTest::newRow("left") << int(Qt::AlignLeft) << 0 << 60;
     QTest::newRow("centred") << int(Qt::AlignHCenter) << 70 << 130;
     QTest::newRow("right") << int(Qt::AlignRight) << 140 << 199;
@@ -274,7 +272,8 @@ void TestLabel3D::horizontalPlacementFollowsTheAlignment()
             if (image.pixelColor(x, y) != Back)
                 first = qMin(first, x);
     const int last = rightmostInkColumn(image, Back);
-    QVERIFY2(first >= left && last <= right, qPrintable(QStringLiteral("%1..%2").arg(first).arg(last)));
+    QVERIFY2(first >= left && last <= right,
+             qPrintable(QStringLiteral("%1..%2").arg(first).arg(last)));
 }
 
 void TestLabel3D::ampersands_data()

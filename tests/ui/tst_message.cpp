@@ -291,8 +291,8 @@ void TestMessage::delayStillWaitsWhileTheApplicationQuits()
           ticks);
     QVERIFY(cost.wallMs >= 400);
     QVERIFY(cost.wallMs <= 450);
-    QVERIFY(ticks >= 15);                          // events are still handled
-    QVERIFY(cost.cpuMs < 0.05 * cost.wallMs);      // and it sleeps
+    QVERIFY(ticks >= 15);                      // events are still handled
+    QVERIFY(cost.cpuMs < 0.05 * cost.wallMs);  // and it sleeps
 }
 
 void TestMessage::waitsSleep_data()
@@ -331,7 +331,8 @@ void TestMessage::keyEndsTheWait()
     window.resize(100, 100);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTimer::singleShot(60, Qt::PreciseTimer, [&] { QTest::keyClick(window.windowHandle(), Qt::Key_Insert); });
+    QTimer::singleShot(60, Qt::PreciseTimer,
+                       [&] { QTest::keyClick(window.windowHandle(), Qt::Key_Insert); });
     QElapsedTimer clock;
     clock.start();
     window.keyWait.waitUntil([&] { return window.KeySeen; });

@@ -15,11 +15,11 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScreen>
-#include <QTextBlock>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
@@ -84,8 +84,8 @@ void TestRulesForm::arrowsMoveACaretThroughTheRules()
     // The text cannot be changed, but Down and Up move a caret from line to line (which a screen
     // reader follows, reading each line), and the keys change nothing.
     QTemporaryDir dir;
-    const QString path = writeFile(dir, u"rules.rtf"_s,
-                                   R"({\rtf1\ansi Prvn\'ed\par Druh\'fd\par T\'f8et\'ed\par})");
+    const QString path =
+        writeFile(dir, u"rules.rtf"_s, R"({\rtf1\ansi Prvn\'ed\par Druh\'fd\par T\'f8et\'ed\par})");
     TRulesForm form;
     form.loadFile(path);
     form.show();
@@ -130,8 +130,8 @@ void TestRulesForm::loadsRtf()
 void TestRulesForm::plainTextFallback()
 {
     QTemporaryDir dir;
-    const QString path = writeFile(dir, u"Manual.rtf"_s,
-                                   "Pravidla hry\r\nK\xf9\xf2 \xe8\x65rn\xfd {\\b}\r\n");
+    const QString path =
+        writeFile(dir, u"Manual.rtf"_s, "Pravidla hry\r\nK\xf9\xf2 \xe8\x65rn\xfd {\\b}\r\n");
     TRulesForm form;
     form.loadFile(path);
     QCOMPARE(textView(form)->toPlainText(), u"Pravidla hry\nKůň černý {\\b}\n"_s);
@@ -215,7 +215,8 @@ void TestRulesForm::showRulesShowsTheManual()
     // whole window in the middle of the screen.
     QVERIFY(outer.size() != QSize(0, 0));
     QCOMPARE(outer.size(), QSize(572, 385));
-    QCOMPARE(outer.topLeft(), area.topLeft() + QPoint((area.width() - 572) / 2, (area.height() - 385) / 2));
+    QCOMPARE(outer.topLeft(),
+             area.topLeft() + QPoint((area.width() - 572) / 2, (area.height() - 385) / 2));
     QVERIFY(!closedByEscape);
     QVERIFY(text.startsWith(u"Pravidla hry Glimmet"_s));
     // Destroyed after its one showing.
@@ -261,8 +262,8 @@ void TestRulesForm::manualKeepsNumbersWhole()
     QVERIFY(pattern.isValid());
     const QRegularExpressionMatch split = pattern.match(text);
     QVERIFY2(!split.hasMatch(),
-             qPrintable(u"a number split at a space: \""_s
-                        + text.mid(qMax(0, int(split.capturedStart()) - 20), 40) + u'"'));
+             qPrintable(u"a number split at a space: \""_s +
+                        text.mid(qMax(0, int(split.capturedStart()) - 20), 40) + u'"'));
 }
 
 void TestRulesForm::layoutFollowsSize_data()

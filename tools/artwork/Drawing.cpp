@@ -54,7 +54,7 @@ void boxPass(std::vector<quint32>& pixels, int width, int height, int radius, bo
     }
 }
 
-} // namespace
+}  // namespace
 
 QImage canvas(int width, int height)
 {
@@ -198,7 +198,7 @@ QImage flattenKeyed(const QImage& art, const QImage& background, QRgb key)
                               qGreen(a[x]) + (qGreen(b[x]) * rest + 127) / 255,
                               qBlue(a[x]) + (qBlue(b[x]) * rest + 127) / 255);
             if (pixel == key)
-                pixel ^= 0x000001; // one step of blue away: drawn, not keyed
+                pixel ^= 0x000001;  // one step of blue away: drawn, not keyed
             o[x] = pixel;
         }
     }
@@ -215,4 +215,4 @@ QImage opaque(const QImage& image)
     return out;
 }
 
-} // namespace Drawing
+}  // namespace Drawing

@@ -65,4 +65,4 @@ QImage flattenKeyed(const QImage& art, const QImage& background, QRgb key);
 // `image` without transparency, as a 24-bit picture.
 QImage opaque(const QImage& image);
 
-} // namespace Drawing
+}  // namespace Drawing

@@ -85,7 +85,7 @@ void drawFallingColumn(QPainter& painter, QPoint topLeft, const std::vector<QCol
         drawCell(painter, QPointF(topLeft.x(), topLeft.y() + int(i) * CellSize), colours[i]);
 }
 
-} // namespace
+}  // namespace
 
 QImage introBackground()
 {
@@ -142,15 +142,20 @@ QImage introBackground()
         const qreal y = std::pow(random.generateDouble(), 1.6) * height * 0.8;
         const qreal r = 0.4 + random.generateDouble() * 0.9;
         const int alpha = int(70 + 170 * (1.0 - y / height) * random.generateDouble());
-        const QColor tint = i % 7 == 0 ? QColor(190, 255, 255) : i % 5 == 0 ? QColor(255, 240, 170)
-                                                                           : White;
+        const QColor tint = i % 7 == 0   ? QColor(190, 255, 255)
+                            : i % 5 == 0 ? QColor(255, 240, 170)
+                                         : White;
         painter.setPen(Qt::NoPen);
         painter.setBrush(withAlpha(tint, std::min(alpha, 255)));
         painter.drawEllipse(QPointF(x, y), r, r);
     }
-    for (const auto& [centre, size] : std::vector<std::pair<QPointF, qreal>>{
-             {{24, 22}, 7}, {{500, 64}, 6}, {{470, 14}, 4}, {{140, 190}, 4}, {{38, 66}, 3.5},
-             {{402, 180}, 3.5}, {{262, 112}, 4.5}})
+    for (const auto& [centre, size] : std::vector<std::pair<QPointF, qreal>>{{{24, 22}, 7},
+                                                                             {{500, 64}, 6},
+                                                                             {{470, 14}, 4},
+                                                                             {{140, 190}, 4},
+                                                                             {{38, 66}, 3.5},
+                                                                             {{402, 180}, 3.5},
+                                                                             {{262, 112}, 4.5}})
         drawTwinkle(painter, centre, size, QColor(255, 240, 200));
 
     // A faint grid of the well behind the heap, fading upwards.
@@ -194,9 +199,9 @@ QImage introBackground()
                     const QColor* other = at(c + dc, r + dr);
                     return other && *other == colour;
                 };
-                const bool inRun = (same(-1, 0) && same(-2, 0)) || (same(-1, 0) && same(1, 0))
-                                   || (same(1, 0) && same(2, 0)) || (same(0, -1) && same(0, -2))
-                                   || (same(0, -1) && same(0, 1)) || (same(0, 1) && same(0, 2));
+                const bool inRun = (same(-1, 0) && same(-2, 0)) || (same(-1, 0) && same(1, 0)) ||
+                                   (same(1, 0) && same(2, 0)) || (same(0, -1) && same(0, -2)) ||
+                                   (same(0, -1) && same(0, 1)) || (same(0, 1) && same(0, 2));
                 if (inRun) {
                     heap[c][r] = PieceColours[random.bounded(int(PieceColours.size()))];
                     changed = true;
@@ -237,8 +242,8 @@ QImage introBackground()
         streak.setColorAt(0, withAlpha(Aqua, 0));
         streak.setColorAt(1, withAlpha(Aqua, 80));
         painter.fillRect(QRectF(-21, -58, 42, 58), streak);
-        for (const QPointF cell : {QPointF(-22.5, -7.5), QPointF(-7.5, -7.5), QPointF(7.5, -7.5),
-                                   QPointF(-7.5, 7.5)})
+        for (const QPointF cell :
+             {QPointF(-22.5, -7.5), QPointF(-7.5, -7.5), QPointF(7.5, -7.5), QPointF(-7.5, 7.5)})
             drawCell(painter, cell, Aqua);
         painter.restore();
     }
@@ -373,7 +378,7 @@ QPainterPath turnArrow(QPointF centre, qreal size)
     return shape.simplified();
 }
 
-} // namespace
+}  // namespace
 
 QImage controlsTile(const QImage& page, const QString& caption)
 {
@@ -421,9 +426,9 @@ QImage controlsTile(const QImage& page, const QString& caption)
         const QRectF rect = cell(k.column, k.row, k.span);
         drawKey(painter, rect, k.colour);
         if (!k.digit.isEmpty())
-            painter.fillPath(centredTextPath(k.digit, digits, rect.center().x(),
-                                             rect.center().y() + 4.5),
-                             QColor(96, 96, 110));
+            painter.fillPath(
+                centredTextPath(k.digit, digits, rect.center().x(), rect.center().y() + 4.5),
+                QColor(96, 96, 110));
     }
     // Left, right, the colour cycle, turning and the drop.
     painter.fillPath(arrow(cell(0, 1).center(), 12, 180), ink);
@@ -541,9 +546,9 @@ QImage pinkBackground()
     for (int y = -4; y < height; y += CellSize) {
         for (int x = -6; x < width; x += CellSize) {
             const int shade = random.bounded(-12, 13);
-            painter.fillRect(QRect(x + 1, y + 1, CellSize - 2, CellSize - 2),
-                             shade > 0 ? QColor(255, 255, 255, shade * 2)
-                                       : QColor(150, 40, 90, -shade * 2));
+            painter.fillRect(
+                QRect(x + 1, y + 1, CellSize - 2, CellSize - 2),
+                shade > 0 ? QColor(255, 255, 255, shade * 2) : QColor(150, 40, 90, -shade * 2));
             painter.fillRect(QRect(x, y, CellSize, 1), QColor(255, 240, 248, 60));
             painter.fillRect(QRect(x, y, 1, CellSize), QColor(255, 240, 248, 60));
             painter.fillRect(QRect(x, y + CellSize - 1, CellSize, 1), QColor(160, 60, 110, 40));
@@ -743,8 +748,8 @@ QImage speaker(int size)
     QLinearGradient metal(0, 2, 0, 14);
     metal.setColorAt(0, QColor(150, 160, 200));
     metal.setColorAt(1, QColor(50, 56, 96));
-    painter.setPen(QPen(ink, 1.0 / s * (size >= 32 ? 1.5 : 1.0), Qt::SolidLine, Qt::SquareCap,
-                        Qt::MiterJoin));
+    painter.setPen(
+        QPen(ink, 1.0 / s * (size >= 32 ? 1.5 : 1.0), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.setBrush(metal);
     painter.drawPath(body);
     // Two waves of sound.
@@ -791,4 +796,4 @@ QImage icon(int size)
     return image;
 }
 
-} // namespace Pictures
+}  // namespace Pictures

@@ -50,8 +50,7 @@ void writeZcb(const QString& path, const QImage& image)
     QByteArray packed(qsizetype(size), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
                   reinterpret_cast<const Bytef*>(bitmap.constData()), uLong(bitmap.size()),
-                  Z_BEST_COMPRESSION)
-        != Z_OK)
+                  Z_BEST_COMPRESSION) != Z_OK)
         throw std::runtime_error("cannot compress " + path.toStdString());
     packed.resize(qsizetype(size));
     writeFile(path, packed);
@@ -67,7 +66,7 @@ void writePng(const QString& path, const QImage& image)
     writeFile(path, bytes);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -87,9 +86,11 @@ int main(int argc, char* argv[])
         const QImage page = Pictures::introBackground();
         writeZcb(run.filePath("Intro-p.zcb"), page);
         writeZcb(run.filePath("Intro-t.zcb"), Pictures::introTitle(page));
-        writeZcb(run.filePath("Controls.zcb"), Pictures::controlsTile(page, QString::fromUtf8("Ovládání")));
+        writeZcb(run.filePath("Controls.zcb"),
+                 Pictures::controlsTile(page, QString::fromUtf8("Ovládání")));
         // The same picture for the game in English.
-        writeZcb(run.filePath("Controls.en.zcb"), Pictures::controlsTile(page, QStringLiteral("Controls")));
+        writeZcb(run.filePath("Controls.en.zcb"),
+                 Pictures::controlsTile(page, QStringLiteral("Controls")));
         writeZcb(run.filePath("Start.zcb"), Pictures::startTile(page));
         const QImage pink = Pictures::pinkBackground();
         writeZcb(run.filePath("Pink_bg.zcb"), pink);

@@ -13,8 +13,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QRadioButton>
 #include <QFile>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <cstdio>

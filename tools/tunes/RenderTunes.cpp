@@ -46,8 +46,8 @@ int main(int argc, char** argv)
         const QByteArray wav = RenderedTune::wavFile(
             RenderedTune::toPcm16(rendering.left, rendering.right, frames), header);
         QFile out(RenderedTune::wavNameFor(tune));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(wav) != wav.size()
-            || !out.flush()) {
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(wav) != wav.size() ||
+            !out.flush()) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(out.fileName()));
             return 1;
         }

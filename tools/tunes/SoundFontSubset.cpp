@@ -55,8 +55,8 @@ std::uint16_t u16(const unsigned char* p)
 
 std::uint32_t u32(const unsigned char* p)
 {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
-           | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 
 void put16(Bytes& out, std::uint32_t value)
@@ -117,31 +117,32 @@ struct SoundFont {
 
     explicit SoundFont(const std::string& path) : file(readFile(path))
     {
-        if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0
-            || std::memcmp(file.data() + 8, "sfbk", 4) != 0)
+        if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 ||
+            std::memcmp(file.data() + 8, "sfbk", 4) != 0)
             throw std::runtime_error(path + " is not a SoundFont");
-        const std::map<std::string, std::size_t> sizes = {
-            {"phdr", 38}, {"pbag", 4}, {"pmod", 10}, {"pgen", 4}, {"inst", 22},
-            {"ibag", 4},  {"imod", 10}, {"igen", 4}, {"shdr", 46}};
-        forChunks(12, file.size(), [&](const std::string& name, std::size_t start, std::size_t size) {
-            if (name != "LIST" || size < 4)
-                return;
-            const std::string kind(reinterpret_cast<const char*>(&file[start]), 4);
-            if (kind == "INFO")
-                info.assign(file.begin() + std::ptrdiff_t(start + 4),
-                            file.begin() + std::ptrdiff_t(start + size));
-            forChunks(start + 4, start + size,
-                      [&](const std::string& inner, std::size_t at, std::size_t length) {
-                          if (inner == "smpl") {
-                              smpl = &file[at];
-                              smplPoints = length / 2;
-                          } else if (inner == "sm24") {
-                              throw std::runtime_error("24-bit samples are not handled");
-                          } else if (const auto it = sizes.find(inner); it != sizes.end()) {
-                              tables[inner] = {it->second, &file[at], length / it->second};
-                          }
-                      });
-        });
+        const std::map<std::string, std::size_t> sizes = {{"phdr", 38}, {"pbag", 4},  {"pmod", 10},
+                                                          {"pgen", 4},  {"inst", 22}, {"ibag", 4},
+                                                          {"imod", 10}, {"igen", 4},  {"shdr", 46}};
+        forChunks(
+            12, file.size(), [&](const std::string& name, std::size_t start, std::size_t size) {
+                if (name != "LIST" || size < 4)
+                    return;
+                const std::string kind(reinterpret_cast<const char*>(&file[start]), 4);
+                if (kind == "INFO")
+                    info.assign(file.begin() + std::ptrdiff_t(start + 4),
+                                file.begin() + std::ptrdiff_t(start + size));
+                forChunks(start + 4, start + size,
+                          [&](const std::string& inner, std::size_t at, std::size_t length) {
+                              if (inner == "smpl") {
+                                  smpl = &file[at];
+                                  smplPoints = length / 2;
+                              } else if (inner == "sm24") {
+                                  throw std::runtime_error("24-bit samples are not handled");
+                              } else if (const auto it = sizes.find(inner); it != sizes.end()) {
+                                  tables[inner] = {it->second, &file[at], length / it->second};
+                              }
+                          });
+            });
         for (const auto& [name, size] : sizes)
             if (tables[name].count == 0)
                 throw std::runtime_error(path + " has no " + name + " records");
@@ -262,9 +263,9 @@ Bytes subset(const SoundFont& font, const std::map<MidiPreset, MidiKeys>& wanted
     }
     for (const auto& entry : wanted)
         if (!found.count(entry.first))
-            throw std::runtime_error("the SoundFont has no preset for bank "
-                                     + std::to_string(entry.first.first) + ", program "
-                                     + std::to_string(entry.first.second));
+            throw std::runtime_error("the SoundFont has no preset for bank " +
+                                     std::to_string(entry.first.first) + ", program " +
+                                     std::to_string(entry.first.second));
 
     // A zone that points elsewhere (an instrument, a sample) stays when it takes a key that
     // reaches it; the others, global zones, always stay.
@@ -316,10 +317,10 @@ Bytes subset(const SoundFont& font, const std::map<MidiPreset, MidiKeys>& wanted
     for (std::size_t i : presets)
         presetHeaders.push_back(phdr.at(i));
 
-    const Written p = writeZones(presetHeaders, presetZones, 38, 24, "EOP", InstrumentGenerator,
-                                 newInstrument);
-    const Written n = writeZones(instrumentHeaders, instrumentZones, 22, 20, "EOI",
-                                 SampleIdGenerator, newSample);
+    const Written p =
+        writeZones(presetHeaders, presetZones, 38, 24, "EOP", InstrumentGenerator, newInstrument);
+    const Written n =
+        writeZones(instrumentHeaders, instrumentZones, 22, 20, "EOI", SampleIdGenerator, newSample);
 
     Bytes smpl, sampleHeaders;
     for (std::uint16_t s : samples) {
@@ -345,10 +346,15 @@ Bytes subset(const SoundFont& font, const std::map<MidiPreset, MidiKeys>& wanted
 
     Bytes pdta = {'p', 'd', 't', 'a'};
     for (const auto& [name, table] :
-         std::vector<std::pair<const char*, const Bytes*>>{
-             {"phdr", &p.headers}, {"pbag", &p.bags}, {"pmod", &p.modulators},
-             {"pgen", &p.generators}, {"inst", &n.headers}, {"ibag", &n.bags},
-             {"imod", &n.modulators}, {"igen", &n.generators}, {"shdr", &sampleHeaders}}) {
+         std::vector<std::pair<const char*, const Bytes*>>{{"phdr", &p.headers},
+                                                           {"pbag", &p.bags},
+                                                           {"pmod", &p.modulators},
+                                                           {"pgen", &p.generators},
+                                                           {"inst", &n.headers},
+                                                           {"ibag", &n.bags},
+                                                           {"imod", &n.modulators},
+                                                           {"igen", &n.generators},
+                                                           {"shdr", &sampleHeaders}}) {
         const Bytes c = chunk(name, *table);
         pdta.insert(pdta.end(), c.begin(), c.end());
     }
@@ -366,7 +372,7 @@ Bytes subset(const SoundFont& font, const std::map<MidiPreset, MidiKeys>& wanted
     return chunk("RIFF", body);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

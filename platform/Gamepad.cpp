@@ -8,8 +8,58 @@
 #include <SDL.h>
 
 #include <QFileInfo>
+#include <QLibrary>
 
 #include <algorithm>
+#include <type_traits>
+
+namespace {
+
+// SDL, loaded when the pads are first looked for rather than with the game: linked in, it would
+// bring some thirty libraries of its own (sound, video, codecs) into every start. Its headers
+// give the types; the functions are taken from the library the system has.
+struct SdlLibrary {
+    decltype(&SDL_GameControllerClose) GameControllerClose = nullptr;
+    decltype(&SDL_GameControllerGetJoystick) GameControllerGetJoystick = nullptr;
+    decltype(&SDL_GameControllerName) GameControllerName = nullptr;
+    decltype(&SDL_GameControllerOpen) GameControllerOpen = nullptr;
+    decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
+    decltype(&SDL_JoystickInstanceID) JoystickInstanceID = nullptr;
+    decltype(&SDL_JoystickUpdate) JoystickUpdate = nullptr;
+    decltype(&SDL_PeepEvents) PeepEvents = nullptr;
+    decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
+    decltype(&SDL_SetHint) SetHint = nullptr;
+    bool loaded = false;
+
+    SdlLibrary()
+    {
+        QLibrary library(QStringLiteral("SDL2-2.0"), 0);  // libSDL2-2.0.so.0, kept loaded
+        loaded = true;
+        const auto resolve = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                library.resolve(name));
+            loaded = loaded && function;
+        };
+        resolve(GameControllerClose, "SDL_GameControllerClose");
+        resolve(GameControllerGetJoystick, "SDL_GameControllerGetJoystick");
+        resolve(GameControllerName, "SDL_GameControllerName");
+        resolve(GameControllerOpen, "SDL_GameControllerOpen");
+        resolve(InitSubSystem, "SDL_InitSubSystem");
+        resolve(JoystickInstanceID, "SDL_JoystickInstanceID");
+        resolve(JoystickUpdate, "SDL_JoystickUpdate");
+        resolve(PeepEvents, "SDL_PeepEvents");
+        resolve(QuitSubSystem, "SDL_QuitSubSystem");
+        resolve(SetHint, "SDL_SetHint");
+    }
+};
+
+const SdlLibrary& sdl()
+{
+    static const SdlLibrary library;
+    return library;
+}
+
+}  // namespace
 
 namespace {
 
@@ -45,18 +95,20 @@ Gamepad::~Gamepad()
     if (!sdlStarted)
         return;
     for (const Pad& pad : pads)
-        SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.controller));
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        sdl().GameControllerClose(static_cast<SDL_GameController*>(pad.controller));
+    sdl().QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 bool Gamepad::start()
 {
     if (sdlStarted)
         return true;
+    if (!sdl().loaded)
+        return false;
     // The game ends on its own signals; SDL must not take SIGINT and SIGTERM for itself.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // SDL reads SDL_GAMECONTROLLERCONFIG (and SDL_GAMECONTROLLERCONFIG_FILE) as it starts.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    if (sdl().InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         return false;
     sdlStarted = true;
     // The folder may be missing (no input devices at all): then only the pads there at start
@@ -89,9 +141,9 @@ void Gamepad::read()
     if (!sdlStarted)
         return;
     // SDL looks for new pads and reads the open ones here, and queues what it saw.
-    SDL_JoystickUpdate();
+    sdl().JoystickUpdate();
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    while (sdl().PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED: open(event.cdevice.which); break;
         case SDL_CONTROLLERDEVICEREMOVED: close(event.cdevice.which); break;
@@ -111,16 +163,16 @@ void Gamepad::read()
 
 void Gamepad::open(int deviceIndex)
 {
-    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    SDL_GameController* controller = sdl().GameControllerOpen(deviceIndex);
     if (!controller)
         return;
-    const int instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    const int instance = sdl().JoystickInstanceID(sdl().GameControllerGetJoystick(controller));
     // SDL announces a pad already there once for the start and may again for the same device.
     if (find(instance)) {
-        SDL_GameControllerClose(controller);  // the reference this open added
+        sdl().GameControllerClose(controller);  // the reference this open added
         return;
     }
-    const char* name = SDL_GameControllerName(controller);
+    const char* name = sdl().GameControllerName(controller);
     pads.push_back({instance, controller, name ? QString::fromUtf8(name) : QString(),
                     std::vector<bool>(GamepadBindings::kBindingCount, false)});
     emit connected(pads.back().name);
@@ -134,7 +186,7 @@ void Gamepad::close(int instance)
         return;
     for (int binding = 0; binding < GamepadBindings::kBindingCount; ++binding)
         repeat.release(repeatId(instance, binding));
-    SDL_GameControllerClose(static_cast<SDL_GameController*>(found->controller));
+    sdl().GameControllerClose(static_cast<SDL_GameController*>(found->controller));
     const QString name = found->name;
     pads.erase(found);
     scheduleRepeat();

@@ -15,5 +15,10 @@ add_library(glimmet_gamepad STATIC
     KeyRepeat.h
 )
 target_include_directories(glimmet_gamepad PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(glimmet_gamepad PUBLIC Qt6::Core PRIVATE PkgConfig::SDL2)
+# SDL's headers only: the library is loaded when the pads are first looked for (Gamepad.cpp).
+target_include_directories(glimmet_gamepad PRIVATE
+                           $<TARGET_PROPERTY:PkgConfig::SDL2,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_options(glimmet_gamepad PRIVATE
+                       $<TARGET_PROPERTY:PkgConfig::SDL2,INTERFACE_COMPILE_OPTIONS>)
+target_link_libraries(glimmet_gamepad PUBLIC Qt6::Core)
 set_target_properties(glimmet_gamepad PROPERTIES AUTOMOC ON)

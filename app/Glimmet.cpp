@@ -68,7 +68,10 @@ int main(int argc, char** argv)
         return settingsFile.load(s) == LoadResult::Loaded;
     };
     services.saveSettings = [&settingsFile](const Settings& s) { settingsFile.save(s); };
-    services.makeGamepad = [] { return std::make_unique<Gamepad>(); };
+    services.makeGamepad = [] {
+        return std::make_unique<Gamepad>(QStringLiteral("/dev/input"),
+                                         Gamepad::Detection::WhenJoystickNode);
+    };
 
     TerminationWatch termination;
     fontConfiguration.wait();

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 
@@ -71,9 +72,10 @@ int repeatId(int instance, int binding)
 
 }  // namespace
 
-Gamepad::Gamepad(QString deviceFolder, QObject* parent)
+Gamepad::Gamepad(QString deviceFolder, Detection detection, QObject* parent)
     : QObject(parent),
-      deviceFolder(std::move(deviceFolder))
+      deviceFolder(std::move(deviceFolder)),
+      detection(detection)
 {
     pollTimer.setInterval(kPollMs);
     settleTimer.setInterval(kSettleMs);
@@ -103,6 +105,15 @@ bool Gamepad::start()
 {
     if (sdlStarted)
         return true;
+    // The folder may be missing (no input devices at all): then only the pads there at start
+    // are found.
+    if (watcher.directories().isEmpty() && QFileInfo::exists(deviceFolder)) {
+        watcher.addPath(deviceFolder);
+        if (QFileInfo::exists(deviceFolder + QStringLiteral("/by-id")))
+            watcher.addPath(deviceFolder + QStringLiteral("/by-id"));
+    }
+    if (detection == Detection::WhenJoystickNode && !holdsJoystickNode())
+        return true;
     if (!sdl().loaded)
         return false;
     // The game ends on its own signals; SDL must not take SIGINT and SIGTERM for itself.
@@ -111,10 +122,6 @@ bool Gamepad::start()
     if (sdl().InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         return false;
     sdlStarted = true;
-    // The folder may be missing (no input devices at all): then only the pads there at start
-    // are found.
-    if (QFileInfo::exists(deviceFolder))
-        watcher.addPath(deviceFolder);
     read();
     return true;
 }
@@ -127,8 +134,22 @@ QStringList Gamepad::names() const
     return list;
 }
 
+bool Gamepad::holdsJoystickNode() const
+{
+    const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot;
+    return !QDir(deviceFolder).entryList({QStringLiteral("js*")}, all).isEmpty() ||
+           !QDir(deviceFolder + QStringLiteral("/by-id"))
+                .entryList({QStringLiteral("*-joystick")}, all)
+                .isEmpty();
+}
+
 void Gamepad::deviceFolderChanged()
 {
+    if (!sdlStarted) {
+        if (detection == Detection::WhenJoystickNode && holdsJoystickNode())
+            start();
+        return;
+    }
     // A device node appears before the system has given it its rights and told SDL of it: look
     // now and a few times more.
     read();

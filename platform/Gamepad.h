@@ -39,12 +39,19 @@ public:
     static constexpr int kSettleMs = 250;
     static constexpr int kSettleLooks = 12;
 
+    // When SDL is started: at once, or only once the device folder holds a joystick's node
+    // (a js* node, or a by-id link ending in "-joystick"): SDL brings some thirty libraries
+    // of its own, which a player without a pad should not carry.
+    enum class Detection { Always, WhenJoystickNode };
+
     explicit Gamepad(QString deviceFolder = QStringLiteral("/dev/input"),
-                     QObject* parent = nullptr);
+                     Detection detection = Detection::Always, QObject* parent = nullptr);
     ~Gamepad() override;
 
     // Starts SDL's game-controller subsystem (with SDL_GAMECONTROLLERCONFIG's mappings) and
-    // takes the pads already there. Returns false, and stays idle, when SDL cannot start.
+    // takes the pads already there; with WhenJoystickNode and no joystick node yet, only
+    // watches the device folder and starts SDL when one appears. Returns false, and stays idle,
+    // when SDL cannot start.
     bool start();
     bool started() const { return sdlStarted; }
 
@@ -67,6 +74,7 @@ private:
     };
 
     void deviceFolderChanged();
+    bool holdsJoystickNode() const;
     void read();
     void open(int deviceIndex);
     void close(int instance);
@@ -78,6 +86,7 @@ private:
     void updatePolling();
 
     QString deviceFolder;
+    Detection detection;
     QFileSystemWatcher watcher;
     QTimer pollTimer;
     QTimer settleTimer;

@@ -11,7 +11,9 @@
 #include "platform/KeyRepeat.h"
 #include "tests/support/VirtualPad.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +58,8 @@ private slots:
     void controlsAskForTheirActions();
     void stickHoldsUntilItComesBack();
     void padsAreLookedForOnlyWhenTheFolderChanges();
+    void sdlWaitsForAJoystickNode_data();
+    void sdlWaitsForAJoystickNode();
     void twoPadsPlayAndOneGoes();
     void heldDirectionRepeatsLikeAKey();
     void repeatTiming_data();
@@ -191,6 +195,38 @@ void TestGamepad::padsAreLookedForOnlyWhenTheFolderChanges()
     QVERIFY(later.start());
     QCOMPARE(laterConnected.size(), 1);
     QCOMPARE(later.names(), QStringList{"Pad before the game"});
+}
+
+void TestGamepad::sdlWaitsForAJoystickNode_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::newRow("joystick device") << "js0";
+    QTest::newRow("udev's link by id") << "by-id/usb-Test_Pad-event-joystick";
+}
+
+void TestGamepad::sdlWaitsForAJoystickNode()
+{
+    QFETCH(QString, node);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir(folder.path()).mkdir("by-id"));
+    VirtualPad pad("Pad behind a node");
+    Gamepad gamepad(folder.path(), Gamepad::Detection::WhenJoystickNode);
+    QSignalSpy connected(&gamepad, &Gamepad::connected);
+    QVERIFY(gamepad.start());
+    QVERIFY(!gamepad.started());  // a keyboard's and a mouse's nodes are no reason for SDL
+    VirtualPad::touchFolder(folder.path());
+    QTest::qWait(300);
+    QVERIFY(!gamepad.started());
+    QCOMPARE(connected.size(), 0);
+
+    QFile joystick(folder.path() + '/' + node);
+    QVERIFY(joystick.open(QIODevice::WriteOnly));
+    joystick.close();
+    VirtualPad::touchFolder(folder.path());  // the folder watched is the top one
+    QTRY_VERIFY(gamepad.started());
+    QTRY_COMPARE(connected.size(), 1);
+    QCOMPARE(connected.at(0).at(0).toString(), QString("Pad behind a node"));
 }
 
 void TestGamepad::twoPadsPlayAndOneGoes()

@@ -200,7 +200,7 @@ void KeyRouter::gamepadPress(GamepadAction action)
     case GamepadAction::Rotate: key = window.settings.KeyRotate; break;
     case GamepadAction::Start:
         if (!window.host.gamePageShown()) {
-            key = kEnterKey;
+            key = GameEngine::ReturnKey;
         } else if (window.host.pauseButtonEnabled() && !window.host.overlayVisible()) {
             window.ui->PauseBtn->click();  // "Pausa"
             return;
@@ -210,16 +210,10 @@ void KeyRouter::gamepadPress(GamepadAction action)
         }
         break;
     case GamepadAction::Back:
-        // Escape in a game; on the settings page nothing, so that a pad never ends the program.
-        if (!window.host.gamePageShown())
-            return;
-        key = kEscapeKey;
-        break;
-    }
-    // The rest of a key's way: Escape in a game is the window's cancel button, as it is from the
-    // keyboard, and every other key goes to the key handler.
-    if (key == kEscapeKey && window.host.gamePageShown()) {
-        window.ui->EndBtn->click();
+        // Escape in a game, which is the window's cancel button as it is from the keyboard; on
+        // the settings page nothing, so that a pad never ends the program.
+        if (window.host.gamePageShown())
+            window.ui->EndBtn->click();
         return;
     }
     window.FormKeyDown(key);

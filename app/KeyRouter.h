@@ -44,8 +44,6 @@ private:
     void forwardCharacter(const QKeyEvent& key, int code, QWidget* focus);
 
     static constexpr int kNextPieceKey = 0x71;  // VK_F2
-    static constexpr int kEnterKey = 0x0D;      // VK_RETURN
-    static constexpr int kEscapeKey = 0x1B;     // VK_ESCAPE
     static constexpr int kPauseKey = 0x13;      // VK_PAUSE
 
     TMainForm& window;

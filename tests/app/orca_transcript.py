@@ -3,7 +3,7 @@
 
 """What Orca spoke while tests/app/orca-speech.sh played the game, step by step, and the checks.
 
-    orca_transcript.py --log ORCA_DEBUG_LOG --marks MARKS [--last-key TIME] [--expect SPEC]...
+    orca_transcript.py --log ORCA_DEBUG_LOG --marks MARKS [--last-key TIME] [--expect STEP|WORDS]...
 
 MARKS has one line per thing the player did, "TIME<tab>STEP<tab>WHAT" (TIME in seconds since
 the epoch, as `date +%s.%N` prints it). Every "SPEECH OUTPUT" entry of Orca's debug log is put
@@ -136,8 +136,8 @@ for n, (when, step, what) in enumerate(marks):
 
 print()
 failed = 0
-for spec in args.expect:
-    step, *alternatives = spec.split("|")
+for expected in args.expect:
+    step, *alternatives = expected.split("|")
     speech = " ".join(" ".join(heard.get(step, [])).split())
     found = [words for words in alternatives
              if re.search(r"(?<!\w)" + re.escape(" ".join(words.split())) + r"(?!\w)", speech)]

@@ -217,7 +217,7 @@ std::string WindowGameHost::storedName(const std::string& name) const
 
 void WindowGameHost::recordMade()
 {
-    window.saveSettingsNow();
+    window.saveSettingsNow(TMainForm::SaveReason::NewRecord);
     window.announcer->announce(
         TMainForm::tr("Rekord: %1, %2")
             .arg(fromUtf8(window.settings.BestName), QString::number(window.settings.BestScore)));

@@ -112,6 +112,8 @@ public:
 
     // Set, the program counts as being ended (a termination signal came).
     bool endRequested = false;
+    // Runs as each name dialog is asked, before its answer (a signal while it is up).
+    std::function<void()> onInput;
 
     // How many characters a line of the message box holds (the window measures its font).
     std::size_t infoLineCharacters = 1000;

@@ -38,7 +38,7 @@ QString databaseHome()
 
 QString homeFolder()
 {
-    const QString fromEnvironment = usable(qEnvironmentVariable("HOME"));
+    QString fromEnvironment = usable(qEnvironmentVariable("HOME"));
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     return usable(databaseHome());

@@ -50,11 +50,11 @@ public:
     virtual void announce(const QString& text) = 0;
 
     // For the engine's host: a tune by its number and a timed wait, as the program provides
-    // them; the settings written now; whether the program is ending (a termination signal, the
-    // window closing).
+    // them; the settings written now, for a new record has its holder; whether the program is
+    // ending (a termination signal, the window closing).
     virtual void playTune(int tune) = 0;
     virtual void delay(int ms) = 0;
-    virtual void saveSettingsNow() = 0;
+    virtual void saveRecord() = 0;
     virtual bool ending() const = 0;
 
     // For the key router: the window's key handler (true when it consumed the key), the

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QTimer>
@@ -241,9 +242,7 @@ void TMainForm::StartGameClick()
     settings.ClassicMode = ui->RadioButton1->isChecked();
     settings.ExtendedPieces = ui->CheckBox1->isChecked();
     // The spin box keeps its last valid value when its text is not a number: judge the text.
-    bool number = false;
-    const int typed = ui->SpinEdit1->cleanText().trimmed().toInt(&number);
-    settings.Difficulty = number ? std::clamp(typed, 1, 9) : 1;
+    settings.Difficulty = ui->SpinEdit1->textValue();
     engine.StartGame();
 }
 
@@ -397,15 +396,38 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void TMainForm::saveSettingsNow()
+void TMainForm::saveSettingsNow(SaveReason reason)
 {
     // A run that never read the settings file must not overwrite the stored keys and record.
     if (!settingsRead || !services.saveSettings)
         return;
-    if (lastSaved && *lastSaved == settings)
+    if (reason == SaveReason::NewRecord)
+        recordUnsaved = true;
+    // The close writes the file whatever it believes the disk holds: the file may have been
+    // removed or replaced since, or an earlier save may have failed.
+    if (reason != SaveReason::Closing && lastSaved && *lastSaved == settings)
         return;
-    services.saveSettings(settings);
-    lastSaved = settings;
+    if (services.saveSettings(settings)) {
+        lastSaved = settings;
+        recordUnsaved = false;
+        return;
+    }
+    lastSaved.reset();
+    if (!recordUnsaved || saveFailureTold)
+        return;
+    // Once per run: a record lost without a word is the one thing the player must hear of.
+    saveFailureTold = true;
+    const QString file = QDir::toNativeSeparators(services.settingsFile);
+    const QString message =
+        reason == SaveReason::NewRecord
+            ? tr("Rekord se nepodařilo uložit do souboru %1. Hra to zkusí znovu, až se bude "
+                 "zavírat.")
+                  .arg(file)
+            : tr("Rekord se nepodařilo uložit do souboru %1.").arg(file);
+    if (services.showError)
+        services.showError(message);
+    else
+        showErrorBox(message);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
@@ -416,7 +438,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
         return;
     }
     closing = true;
-    saveSettingsNow();
+    saveSettingsNow(SaveReason::Closing);
     ShowInfo(tr("Těšilo mne,"), tr("příště zase nashledanou"));
     delay(2000);
     HideInfo();
@@ -474,6 +496,11 @@ void TMainForm::delay(int ms)
 bool TMainForm::ending() const
 {
     return endRequested || closing;
+}
+
+void TMainForm::saveRecord()
+{
+    saveSettingsNow(SaveReason::NewRecord);
 }
 
 bool TMainForm::isKeyboardStop(const QWidget* widget) const

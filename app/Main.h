@@ -46,7 +46,10 @@ public:
         std::function<void()> showRules;         // may throw GlimmetError
         // Returns false when the settings file could not be opened.
         std::function<bool(Settings&)> loadSettings;
-        std::function<void(const Settings&)> saveSettings;
+        // Returns whether the file was written.
+        std::function<bool(const Settings&)> saveSettings;
+        // Where saveSettings writes, as the player is told it when a record cannot be saved.
+        QString settingsFile;
         // Shows a failed start-up step; the error box when unset.
         std::function<void(const QString&)> showError;
         // Replaces the timed wait behind a message (tests shorten it).
@@ -84,10 +87,16 @@ public:
     void setColourSymbols(bool on);
     bool colourSymbols() const override { return symbolsShown; }
 
-    // Saves the settings unless this run never read them (see FormCreate) or they are as last
-    // saved. Runs when a new record has its holder, on close, after the farewell, and as the
-    // program quits.
-    void saveSettingsNow() override;
+    // Why the settings are saved now.
+    enum class SaveReason {
+        NewRecord,  // a new record has its holder
+        Closing,    // the window closes: written whatever the file holds now
+        Again,      // after the farewell, as the program quits, as the session ends
+    };
+    // Saves the settings unless this run never read them (see FormCreate), or, but at the close,
+    // they are as last written. A record that cannot be written is said once, in a box, and
+    // written again at the next save.
+    void saveSettingsNow(SaveReason reason = SaveReason::Again);
     // The program is to end (a termination signal): the window closes the normal way, with the
     // farewell, once the event being handled is done, so that a dialog the game waits in (closed
     // by the caller) returns to the game first.
@@ -108,6 +117,7 @@ private:
     void playTune(int tune) override;
     void delay(int ms) override;
     bool ending() const override;
+    void saveRecord() override;
     bool isKeyboardStop(const QWidget* widget) const override;
 
     void setUpControls();
@@ -141,6 +151,8 @@ private:
     std::unique_ptr<Gamepad> pad;
     QAction* colourSymbolsItem = nullptr;
     EventWait keyWait;
-    std::optional<Settings> lastSaved;
+    std::optional<Settings> lastSaved;  // what the last successful save wrote
+    bool recordUnsaved = false;         // a new record that no save has written yet
+    bool saveFailureTold = false;
     bool pageTrimmed[2] = {false, false};
 };

@@ -201,7 +201,7 @@ void WindowGameHost::landingScored(int points, int score)
 
 void WindowGameHost::recordMade()
 {
-    view.saveSettingsNow();
+    view.saveRecord();
     view.announce(QCoreApplication::translate("TMainForm", "Rekord: %1, %2")
                       .arg(fromUtf8(settings.BestName), QString::number(settings.BestScore)));
 }

@@ -645,12 +645,17 @@ void GameEngine::EndGame()
         host.playTune(Tune::NewRecord);
         settings.BestScore = FScore;
         // A cancelled or empty answer asks again: the record must have a holder. Only a program
-        // that is being ended keeps what the dialog held when it closed.
-        do {
-            settings.BestName = host.storedName(firstCharacters(
+        // that is being ended keeps what the dialog held when it closed, and one asked to end
+        // before the dialog (in a box the tune opened) asks nothing: the record stays nameless.
+        std::string name;
+        while (!host.ending()) {
+            name = host.storedName(firstCharacters(
                 host.inputString({MessageId::NewRecordTitle, {}}, {MessageId::EnterName, {}}, ""),
                 20));
-        } while (settings.BestName.empty() && !host.ending());
+            if (!name.empty())
+                break;
+        }
+        settings.BestName = name;
         host.recordMade();
     } else {
         host.playTune(Tune::GameOver);

@@ -3,6 +3,7 @@
 
 #include "storage/Preferences.h"
 
+#include "storage/HomeFolder.h"
 #include "storage/RegularFile.h"
 
 #include <QByteArrayView>
@@ -317,8 +318,12 @@ bool takeOwnership(int fd, const struct stat* replaced, const struct stat& folde
 QString filePath()
 {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.config");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
+        const QString home = homeFolder();
+        if (home.isEmpty())
+            return {};
+        base = home + QStringLiteral("/.config");
+    }
     return QDir::cleanPath(base + QStringLiteral("/Glimmet/Preferences.ini"));
 }
 
@@ -367,7 +372,7 @@ bool store(Which which, bool on)
 {
     QByteArray folderName, name;
     bool missing = false;
-    if (!resolveTarget(filePath(), folderName, name, missing))
+    if (filePath().isEmpty() || !resolveTarget(filePath(), folderName, name, missing))
         return false;
     if (missing && !makeFolders(folderName))
         return false;

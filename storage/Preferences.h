@@ -34,6 +34,7 @@ inline constexpr qint64 kMaxFileBytes = 4096;
 
 // $XDG_CONFIG_HOME/Glimmet/Preferences.ini, with ~/.config when XDG_CONFIG_HOME is unset, empty
 // or not an absolute path; the same file QSettings names for the INI format in the user scope.
+// Empty when the player has no home folder (see homeFolder()): nothing is read or written then.
 QString filePath();
 
 bool colourSymbols();

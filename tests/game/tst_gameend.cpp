@@ -113,27 +113,32 @@ void TestGameEnd::newRecordAsksForAName_data()
     QTest::addColumn<int>("oldScore");
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("ending");
+    // When the program is asked to end: 0 never, N while the N-th name dialog is up, -1 before
+    // the first (in a box the record's tune opened).
+    QTest::addColumn<int>("endsAt");
 
     QTest::newRow("first game ever")
-        << "" << 0 << QStringList{QStringLiteral("Hráč")} << QStringLiteral("Hráč") << false;
-    QTest::newRow("a better score") << "Eva" << 1000 << QStringList{"Ota"} << "Ota" << false;
+        << "" << 0 << QStringList{QStringLiteral("Hráč")} << QStringLiteral("Hráč") << 0;
+    QTest::newRow("a better score") << "Eva" << 1000 << QStringList{"Ota"} << "Ota" << 0;
     QTest::newRow("cancelled twice, then a name")
-        << "Eva" << 1000 << QStringList{"", "", "Ota"} << "Ota" << false;
-    QTest::newRow("blanks are a name") << "Eva" << 1000 << QStringList{"  "} << "  " << false;
+        << "Eva" << 1000 << QStringList{"", "", "Ota"} << "Ota" << 0;
+    QTest::newRow("blanks are a name") << "Eva" << 1000 << QStringList{"  "} << "  " << 0;
     QTest::newRow("25 characters keep the first 20")
-        << "Eva" << 1000 << QStringList{LongName} << LongNameCut << false;
+        << "Eva" << 1000 << QStringList{LongName} << LongNameCut << 0;
     QTest::newRow("exactly 20 characters")
-        << "Eva" << 1000 << QStringList{TwentyCharacters} << TwentyCharacters << false;
+        << "Eva" << 1000 << QStringList{TwentyCharacters} << TwentyCharacters << 0;
     // The record file's code page has no "ø": the name is kept as the file keeps it.
     QTest::newRow("a name as the file keeps it")
-        << "Eva" << 1000 << QStringList{QStringLiteral("Bjørn")} << QStringLiteral("Bj?rn")
-        << false;
+        << "Eva" << 1000 << QStringList{QStringLiteral("Bjørn")} << QStringLiteral("Bj?rn") << 0;
     // The program asked to end while the dialog is up: what it held is the holder's name, and
     // the dialog does not come back even when it held nothing.
     QTest::newRow("ending: the name typed so far")
-        << "Eva" << 1000 << QStringList{"Ad"} << "Ad" << true;
-    QTest::newRow("ending: nothing typed") << "Eva" << 1000 << QStringList{""} << "" << true;
+        << "Eva" << 1000 << QStringList{"Ad"} << "Ad" << 1;
+    QTest::newRow("ending: nothing typed") << "Eva" << 1000 << QStringList{""} << "" << 1;
+    QTest::newRow("ending in the second dialog")
+        << "Eva" << 1000 << QStringList{"", "Bo"} << "Bo" << 2;
+    // Asked to end before any dialog: none opens, and the record is kept without a name.
+    QTest::newRow("ending before the dialog") << "Eva" << 1000 << QStringList{} << "" << -1;
 }
 
 void TestGameEnd::newRecordAsksForAName()
@@ -142,10 +147,17 @@ void TestGameEnd::newRecordAsksForAName()
     QFETCH(int, oldScore);
     QFETCH(QStringList, answers);
     QFETCH(QString, name);
-    QFETCH(bool, ending);
+    QFETCH(int, endsAt);
 
     EngineRig rig;
-    rig.host.endRequested = ending;
+    rig.host.onTune = [&](int tune) {
+        if (tune == 5 && endsAt < 0)
+            rig.host.endRequested = true;
+    };
+    rig.host.onInput = [&] {
+        if (int(rig.host.questions.size()) == endsAt)
+            rig.host.endRequested = true;
+    };
     rig.settings.BestName = oldName.toStdString();
     rig.settings.BestScore = oldScore;
     rig.engine.FScore = 1230;

@@ -124,6 +124,8 @@ std::string RecordingHost::inputString(const Message& caption, const Message& pr
 {
     questions.push_back({czechText(caption), czechText(prompt), initial});
     record("input");
+    if (onInput)
+        onInput();
     // Past the script, a name that ends the asking; the test sees the extra question.
     if (answers.empty())
         return "?";

@@ -97,6 +97,8 @@ public:
     std::string storedName(const std::string& name) const override;
     void landingScored(int points, int score) override;
     void recordMade() override;
+    // Runs as each name dialog is asked, before its answer (a signal while it is up).
+    std::function<void()> onInput;
 
     // How many characters a line of the message box holds (the window measures its font).
     std::size_t infoLineCharacters = 1000;

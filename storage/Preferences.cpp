@@ -3,28 +3,18 @@
 
 #include "storage/Preferences.h"
 
+#include "storage/AtomicFile.h"
 #include "storage/HomeFolder.h"
 #include "storage/RegularFile.h"
 
 #include <QByteArrayView>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <optional>
-#include <thread>
 
 // The file is read and written here rather than through QSettings, which reads a file of any
 // size whole, parses it into a map and writes the whole map back re-encoded: a file it half
@@ -162,107 +152,16 @@ QByteArray withValue(const QByteArray& bytes, const Understood& file, Which whic
     return result.insert(at, lines);
 }
 
-// The new file is written under a name of this form beside the old one, then renamed over it.
-const QByteArray kNewFilePrefix = QByteArrayLiteral(".Preferences.ini.new-");
-constexpr int kNewFileLetters = 6;
-
-// The file's place: the folder and the name the rename goes to. A symbolic link is followed (a
-// player's configuration kept elsewhere and linked in) to a regular file, which is replaced; a
-// link to anything else, or anything else of that name, is left alone.
-bool resolveTarget(const QString& path, QByteArray& folder, QByteArray& name, bool& missing)
+// The file as it is in the folder now, read as the game reads it at start: never more than the
+// bound. False when it cannot be read so, and is then left alone.
+bool readStored(AtomicFile& file, QByteArray& bytes, AtomicFile::Stored& found)
 {
-    QByteArray target = QFile::encodeName(path);
-    struct stat st {};
-    missing = false;
-    if (::lstat(target.constData(), &st) == 0) {
-        if (S_ISLNK(st.st_mode)) {
-            char resolved[PATH_MAX];
-            if (!::realpath(target.constData(), resolved))
-                return false;  // a link to nothing, or a loop
-            target = resolved;
-            if (::stat(target.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-                return false;
-        } else if (!S_ISREG(st.st_mode)) {
-            return false;
-        }
-    } else if (errno == ENOENT) {
-        missing = true;
-    } else {
-        return false;  // a file where a folder should be, among others
-    }
-    const QFileInfo info(QFile::decodeName(target));
-    folder = QFile::encodeName(info.path());
-    name = QFile::encodeName(info.fileName());
-    return !name.isEmpty();
-}
-
-// The folders on the way to the file, made as the configuration folders are, for the player
-// alone.
-bool makeFolders(const QByteArray& folder)
-{
-    for (qsizetype slash = folder.indexOf('/', 1);; slash = folder.indexOf('/', slash + 1)) {
-        const QByteArray part = slash < 0 ? folder : folder.first(slash);
-        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (slash < 0)
-            return true;
-    }
-}
-
-// Another copy of the game may be switching in the same folder: the folder is locked for the
-// moment a switch takes. A switch does not wait for long, the window is waiting; without the
-// lock it goes on and leaves the unfinished files alone. Its file is still written whole, or,
-// should the other copy take it for an unfinished one, not at all.
-bool lockFolder(int folder)
-{
-    using namespace std::chrono;
-    const auto end = steady_clock::now() + milliseconds(200);
-    for (;;) {
-        if (::flock(folder, LOCK_EX | LOCK_NB) == 0)
-            return true;
-        if ((errno != EWOULDBLOCK && errno != EINTR) || steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(milliseconds(5));
-    }
-}
-
-// New files left behind by a switch that never finished (the game killed half-way). Only under
-// the lock: then no other copy is writing one.
-void removeUnfinishedFiles(int folder)
-{
-    const int listing = ::dup(folder);
-    if (listing < 0)
-        return;
-    DIR* dir = ::fdopendir(listing);
-    if (!dir) {
-        ::close(listing);
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        struct stat st {};
-        if (std::strlen(entry->d_name) == size_t(kNewFilePrefix.size() + kNewFileLetters) &&
-            std::strncmp(entry->d_name, kNewFilePrefix.constData(), kNewFilePrefix.size()) == 0 &&
-            ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-            ::unlinkat(folder, entry->d_name, 0);
-    }
-    ::closedir(dir);
-}
-
-// The file as it is now in the folder, read as the game reads it at start: only a regular file,
-// opened without waiting, never more than the bound. Opened for writing too: a file the player
-// made read-only is left alone, though the rename would need rights on the folder only.
-enum class Stored { Missing, Read, LeftAlone };
-Stored readStored(int folder, const QByteArray& name, QByteArray& bytes, struct stat& st)
-{
-    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? Stored::Missing : Stored::LeftAlone;
-    if (!S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes)
-        return Stored::LeftAlone;
-    // O_NONBLOCK and the second look: a FIFO put in its place meanwhile is not waited for.
-    const RegularFile::Descriptor fd(::openat(
-        folder, name.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return Stored::LeftAlone;
+    RegularFile::Descriptor fd;
+    found = file.openStored(fd);
+    if (found == AtomicFile::Stored::Missing)
+        return true;
+    if (found != AtomicFile::Stored::Opened || file.stored().st_size > kMaxFileBytes)
+        return false;
     bytes.resize(qsizetype(kMaxFileBytes) + 1);
     qsizetype got = 0;
     while (got < bytes.size()) {
@@ -270,47 +169,15 @@ Stored readStored(int folder, const QByteArray& name, QByteArray& bytes, struct 
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return Stored::LeftAlone;
+            return false;
         if (n == 0)
             break;
         got += n;
     }
     if (got > kMaxFileBytes)
-        return Stored::LeftAlone;
+        return false;
     bytes.resize(got);
-    return Stored::Read;
-}
-
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
     return true;
-}
-
-// The new file takes the owner, group and mode of the one it replaces where the process may set
-// them, and is otherwise the player's, readable and writable by them. A file made anew keeps
-// the mode the umask gave it; made by root in another user's folder, it is that user's.
-bool takeOwnership(int fd, const struct stat* replaced, const struct stat& folder)
-{
-    if (!replaced) {
-        return ::geteuid() != 0 || folder.st_uid == 0 ||
-               ::fchown(fd, folder.st_uid, folder.st_gid) == 0;
-    }
-    const bool kept = ::fchown(fd, replaced->st_uid, replaced->st_gid) == 0;
-    if (!kept) {
-        // At least the group, when the player is one of it.
-        [[maybe_unused]] const int group = ::fchown(fd, uid_t(-1), replaced->st_gid);
-    }
-    const mode_t mode = kept ? replaced->st_mode & 07777 : (replaced->st_mode & 0777) | 0600;
-    return ::fchmod(fd, mode) == 0;
 }
 
 }  // namespace
@@ -370,66 +237,24 @@ namespace {
 
 bool store(Which which, bool on)
 {
-    QByteArray folderName, name;
-    bool missing = false;
-    if (filePath().isEmpty() || !resolveTarget(filePath(), folderName, name, missing))
+    // Another copy of the game may be switching in the same folder. A switch does not wait for
+    // long, the window is waiting; without the lock its file is still written whole.
+    AtomicFile file(filePath(), {.lockWait = std::chrono::milliseconds(200), .makeFolders = true});
+    if (!file.ready())
         return false;
-    if (missing && !makeFolders(folderName))
-        return false;
-    const RegularFile::Descriptor folder(
-        ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat folderStat {};
-    if (!folder.valid() || ::fstat(folder.get(), &folderStat) != 0)
-        return false;
-    if (lockFolder(folder.get()))
-        removeUnfinishedFiles(folder.get());  // the lock goes with the descriptor
-
     QByteArray bytes;
-    struct stat stored {};
-    const Stored found = readStored(folder.get(), name, bytes, stored);
-    if (found == Stored::LeftAlone)
+    AtomicFile::Stored found = AtomicFile::Stored::Missing;
+    if (!readStored(file, bytes, found))
         return false;
-    const std::optional<Understood> file = understand(bytes);
-    if (!file)
+    const std::optional<Understood> understood = understand(bytes);
+    if (!understood)
         return false;  // not the game's file: left as it is
-    const QByteArray next = withValue(bytes, *file, which, on);
-    if (found == Stored::Read && next == bytes)
+    const QByteArray next = withValue(bytes, *understood, which, on);
+    if (found == AtomicFile::Stored::Opened && next == bytes)
         return true;  // it says so already
     if (next.size() > kMaxFileBytes)
         return false;  // it would not be read again
-
-    // The new file is written beside the old one, reaches the disk, and only then takes its
-    // name. Every step is checked: a full disk fails the write or the sync, not the rename, and
-    // the old file stays as it was.
-    QByteArray newName;
-    RegularFile::Descriptor written;
-    for (int attempt = 0; attempt < 16 && !written.valid(); ++attempt) {
-        static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-        newName = kNewFilePrefix;
-        for (int i = 0; i < kNewFileLetters; ++i)
-            newName += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
-        written.reset(::openat(folder.get(), newName.constData(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (!written.valid() && errno != EEXIST)
-            return false;
-    }
-    if (!written.valid())
-        return false;
-    const bool complete =
-        takeOwnership(written.get(), found == Stored::Read ? &stored : nullptr, folderStat) &&
-        writeAll(written.get(), next.constData(), next.size()) && ::fsync(written.get()) == 0 &&
-        written.close();
-    if (!complete ||
-        ::renameat(folder.get(), newName.constData(), folder.get(), name.constData()) != 0) {
-        written.reset();
-        ::unlinkat(folder.get(), newName.constData(), 0);
-        return false;
-    }
-    // The rename itself reaches the disk with the folder. A file system that cannot sync a
-    // folder has nothing more to do.
-    if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != ENOTSUP)
-        return false;
-    return true;
+    return file.replace(next);
 }
 
 }  // namespace

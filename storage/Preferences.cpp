@@ -116,8 +116,8 @@ Found find(QByteArrayView bytes, const Preference& preference)
         at = next;
         if (text.startsWith('[')) {
             // A damaged header opens no section the game knows: the keys under it are not theirs.
-            inSection = isText(text) && text.endsWith(']') &&
-                        text.sliced(1, text.size() - 2) == section;
+            inSection =
+                isText(text) && text.endsWith(']') && text.sliced(1, text.size() - 2) == section;
             if (inSection && found.sectionEnd < 0)
                 found.sectionEnd = next;
             continue;

@@ -53,8 +53,8 @@ struct Preference {
     int fallback;
 };
 
-inline constexpr Preference kColourSymbols{"Display", "ColourSymbols", Preference::Kind::YesNo,
-                                           0, 1, 0};
+inline constexpr Preference kColourSymbols{
+    "Display", "ColourSymbols", Preference::Kind::YesNo, 0, 1, 0};
 inline constexpr Preference kGamepad{"Input", "Gamepad", Preference::Kind::YesNo, 0, 1, 1};
 
 // $XDG_CONFIG_HOME/Glimmet/Preferences.ini, with ~/.config when XDG_CONFIG_HOME is unset, empty

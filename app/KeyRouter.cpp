@@ -199,7 +199,7 @@ void KeyRouter::gamepadPress(GamepadAction action)
     case GamepadAction::Left: key = settings.KeyLeft; break;
     case GamepadAction::Right: key = settings.KeyRight; break;
     case GamepadAction::Drop: key = settings.KeyDrop; break;
-    case GamepadAction::ColorCycle: key = settings.KeyColorCycle; break;
+    case GamepadAction::ColourCycle: key = settings.KeyColorCycle; break;
     case GamepadAction::Rotate: key = settings.KeyRotate; break;
     case GamepadAction::Start:
         if (!view.gamePageShown()) {

@@ -74,10 +74,10 @@ Cells fullBoardWithoutRuns()
 Cells fullBoardOfChains()
 {
     std::mt19937 generator(20240601);
-    std::uniform_int_distribution<int> color(0, 2);
+    std::uniform_int_distribution<int> colour(0, 2);
     Cells board;
     for (auto& cell : board)
-        cell = color(generator);
+        cell = colour(generator);
     return board;
 }
 

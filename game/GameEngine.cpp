@@ -28,7 +28,7 @@ struct CycleCell {
     int column;
     int row;
 };
-constexpr std::array<std::array<CycleCell, 4>, 7> ColorCycles = {{
+constexpr std::array<std::array<CycleCell, 4>, 7> ColourCycles = {{
     {{{0, 2}, {0, 1}, {1, 1}, {2, 1}}},
     {{{0, 1}, {0, 2}, {1, 2}, {2, 2}}},
     {{{1, 1}, {1, 2}, {2, 2}, {2, 1}}},
@@ -136,19 +136,19 @@ GameEngine::GameEngine(GameHost& host, Settings& settings) : host(host), setting
     };
 }
 
-void GameEngine::DrawCell(int column, int row, int color)
+void GameEngine::DrawCell(int column, int row, int colour)
 {
     if (column < 0 || column >= settings.ColumnCount || row < 0 || row >= Rows)
         return;
     host.paintFieldSquare(column * CellSize, row * CellSize,
-                          color == Empty ? Colour::EmptyCell : Colour::PieceOutline,
-                          cellColour(color));
+                          colour == Empty ? Colour::EmptyCell : Colour::PieceOutline,
+                          cellColour(colour));
     int& stored = cell(column, row);
-    if (clearingRuns > 0 && stored != color) {
+    if (clearingRuns > 0 && stored != colour) {
         markRunStartsAround(column, row);
         columnsChanged |= std::uint32_t(1) << column;
     }
-    stored = color;
+    stored = colour;
 }
 
 void GameEngine::GameBoxPaint()
@@ -229,11 +229,11 @@ void GameEngine::DrawPreview()
     const int offsetY = (height - (maxRow - minRow + 1) * size) / 2;
     for (int column = 0; column < 4; ++column)
         for (int row = 0; row < 4; ++row) {
-            const int color = NextPiece[at(column, row)];
-            if (color != Empty)
+            const int colour = NextPiece[at(column, row)];
+            if (colour != Empty)
                 host.paintPreviewSquare(offsetX + (column - minColumn) * size,
                                         offsetY + (row - minRow) * size, size, Colour::PieceOutline,
-                                        cellColour(color));
+                                        cellColour(colour));
         }
 }
 
@@ -331,9 +331,9 @@ void GameEngine::RotatePiece(bool boardTest)
     Piece turned;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
-            const int color = CurrentPiece[at(i, j)];
-            turned[at(j, 3 - i)] = color;
-            if (boardTest && color != Empty) {
+            const int colour = CurrentPiece[at(i, j)];
+            turned[at(j, 3 - i)] = colour;
+            if (boardTest && colour != Empty) {
                 const int x = PieceX + j;
                 const int y = PieceY + 3 - i;
                 if (x < 0 || x >= settings.ColumnCount || y > Rows - 1 || cell(x, y) != Empty)
@@ -445,7 +445,7 @@ bool GameEngine::FormKeyDown(int key)
             const int turns = Rotation;
             while (Rotation != 0)
                 RotatePiece(false);
-            const auto& path = ColorCycles[CurrentShape];
+            const auto& path = ColourCycles[CurrentShape];
             const int last = CurrentPiece[at(path[3].column, path[3].row)];
             for (int k = 3; k > 0; --k)
                 CurrentPiece[at(path[k].column, path[k].row)] =
@@ -480,19 +480,19 @@ bool GameEngine::TryClearRun(int column, int row, int columnStep, int rowStep)
     const int farRow = row + 2 * rowStep;
     if (farColumn < 0 || farColumn >= settings.ColumnCount || farRow < 0 || farRow >= Rows)
         return false;
-    const int color = cell(column, row);
-    if (cell(column + columnStep, row + rowStep) != color || cell(farColumn, farRow) != color)
+    const int colour = cell(column, row);
+    if (cell(column + columnStep, row + rowStep) != colour || cell(farColumn, farRow) != colour)
         return false;
     // Forward only: the scan always meets a run at its leftmost or topmost cell. One AddScore
     // per cell, so the progression sees every intermediate total.
     int cleared = 0;
     if (rowStep == 0) {
-        for (int i = column; i < settings.ColumnCount && cell(i, row) == color; ++i, ++cleared) {
+        for (int i = column; i < settings.ColumnCount && cell(i, row) == colour; ++i, ++cleared) {
             DrawCell(i, row, Empty);
             AddScore(10);
         }
     } else {
-        for (int i = row; i < Rows && cell(column, i) == color; ++i, ++cleared) {
+        for (int i = row; i < Rows && cell(column, i) == colour; ++i, ++cleared) {
             DrawCell(column, i, Empty);
             AddScore(10);
         }
@@ -589,12 +589,12 @@ void GameEngine::CompactBoard()
         if (y < 0)
             continue;
         for (; y >= 0; --y) {
-            const int color = column[y];
-            if (color == Empty)
+            const int colour = column[y];
+            if (colour == Empty)
                 continue;
             // `to` never passes `y`, so no cell is written before it has been read.
-            if (column[to] != color)
-                DrawCell(x, to, color);
+            if (column[to] != colour)
+                DrawCell(x, to, colour);
             --to;
         }
         // The cells the fall left are emptied.

@@ -37,7 +37,7 @@ public:
     std::function<void()> reseed;
 
     // Play field
-    void DrawCell(int column, int row, int color);
+    void DrawCell(int column, int row, int colour);
     void GameBoxPaint();
     void NewPiece();
     void DrawPiece();

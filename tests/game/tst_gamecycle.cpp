@@ -117,7 +117,7 @@ void TestGameCycle::gameStart()
     QCOMPARE(rig.host.page, 1);
     QCOMPARE(rig.host.laidOutColumns, columns);
     QVERIFY(std::all_of(rig.engine.Board.begin(), rig.engine.Board.end(),
-                        [](int color) { return color == -1; }));
+                        [](int colour) { return colour == -1; }));
     QVERIFY(rig.fieldShowsBoard());
     QVERIFY(!rig.engine.FastDrop);
     QCOMPARE(rig.engine.FScore, 0);

@@ -54,7 +54,7 @@ void TestPlayField::drawCellPaintsAndStores_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("row");
-    QTest::addColumn<int>("color");
+    QTest::addColumn<int>("colour");
     QTest::addColumn<bool>("painted");
 
     QTest::newRow("top left, yellow") << 0 << 0 << 0 << true;
@@ -71,14 +71,14 @@ void TestPlayField::drawCellPaintsAndStores()
 {
     QFETCH(int, column);
     QFETCH(int, row);
-    QFETCH(int, color);
+    QFETCH(int, colour);
     QFETCH(bool, painted);
 
     EngineRig rig(5);
     rig.engine.Board.fill(2);  // so that storing -1 shows
     const BoardCells before = rig.engine.Board;
 
-    rig.engine.DrawCell(column, row, color);
+    rig.engine.DrawCell(column, row, colour);
 
     if (!painted) {
         QVERIFY(rig.host.fieldPaints.empty());
@@ -89,10 +89,10 @@ void TestPlayField::drawCellPaintsAndStores()
     const auto square = rig.host.fieldPaints.front();
     QCOMPARE(square.left, column * 15);
     QCOMPARE(square.top, row * 15);
-    QCOMPARE(square.outline, color == -1 ? Colour::EmptyCell : Colour::PieceOutline);
-    QCOMPARE(square.fill, cellColour(color));
+    QCOMPARE(square.outline, colour == -1 ? Colour::EmptyCell : Colour::PieceOutline);
+    QCOMPARE(square.fill, cellColour(colour));
     BoardCells expected = before;
-    expected[column * GameEngine::Rows + row] = color;
+    expected[column * GameEngine::Rows + row] = colour;
     QVERIFY(rig.engine.Board == expected);
 }
 
@@ -492,7 +492,7 @@ void TestPlayField::fourTurnsRestoreThePiece()
         rig.engine.DrawPiece();
         QCOMPARE(rig.engine.Rotation, turn % 4);
         QCOMPARE(std::count_if(rig.engine.Board.begin(), rig.engine.Board.end(),
-                               [](int color) { return color != -1; }),
+                               [](int colour) { return colour != -1; }),
                  4);
     }
     QVERIFY(rig.engine.CurrentPiece == piece);
@@ -561,7 +561,7 @@ void TestPlayField::previewCentresThePiece()
     const auto next = rig.engine.NextPiece;
     const auto& squares = rig.host.previewSquares;
     QCOMPARE(int(squares.size()),
-             int(std::count_if(next.begin(), next.end(), [](int color) { return color != -1; })));
+             int(std::count_if(next.begin(), next.end(), [](int colour) { return colour != -1; })));
     int minColumn = 4, minRow = 4;
     for (int k = 0; k < 16; ++k)
         if (next[k] != -1) {

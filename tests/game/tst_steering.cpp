@@ -20,7 +20,7 @@ const std::vector<std::string> ClassicYAR = {"Y...", "A...", "R...", "...."};
 int occupiedCells(const GameEngine& engine)
 {
     return int(std::count_if(engine.Board.begin(), engine.Board.end(),
-                             [](int color) { return color != -1; }));
+                             [](int colour) { return colour != -1; }));
 }
 
 // True when the board holds the current piece's cells where the piece lies.
@@ -28,8 +28,8 @@ bool pieceIsOnBoard(const GameEngine& engine)
 {
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) {
-            const int color = engine.CurrentPiece[c * 4 + r];
-            if (color != -1 && engine.cell(engine.PieceX + c, engine.PieceY + r) != color)
+            const int colour = engine.CurrentPiece[c * 4 + r];
+            if (colour != -1 && engine.cell(engine.PieceX + c, engine.PieceY + r) != colour)
                 return false;
         }
     return true;

@@ -502,32 +502,20 @@ bool GameEngine::TryClearRun(int column, int row, int columnStep, int rowStep)
     return true;
 }
 
-bool GameEngine::ClearFirstRun()
-{
-    for (int row = 0; row < Rows; ++row)
-        for (int column = 0; column < settings.ColumnCount; ++column) {
-            if (cell(column, row) == Empty)
-                continue;
-            if (TryClearRun(column, row, 1, 0) || TryClearRun(column, row, 0, 1))
-                return true;
-        }
-    return false;
-}
-
 void GameEngine::ClearAllRuns()
 {
     // Each clear lets the board fall, and the next run is the first one a scan from the top-left
-    // corner meets, as ClearFirstRun finds it. A place where a scan found no run keeps having
-    // none until one of the three cells to its right or below it changes, so after the first
-    // scan only the places next to changed cells (DrawCell marks them) are looked at again: on
-    // a board of chains that is a few dozen places a clear instead of the whole well.
+    // corner meets. A place where a scan found no run keeps having none until one of the three
+    // cells to its right or below it changes, so after the first scan ClearFirstRun looks again
+    // only at the places next to changed cells (DrawCell marks them): on a board of chains that
+    // is a few dozen places a clear instead of the whole well.
     struct Depth {
         int& count;
         explicit Depth(int& c) : count(c) { ++count; }
         ~Depth() { --count; }
     } depth(clearingRuns);
     markEveryRunStart();
-    while (clearFirstRunOfMarked()) {
+    while (ClearFirstRun()) {
     }
 }
 
@@ -546,9 +534,10 @@ void GameEngine::markRunStartsAround(int column, int row)
         runStartsToCheck[std::size_t(above)] |= std::uint32_t(1) << column;
 }
 
-bool GameEngine::clearFirstRunOfMarked()
+bool GameEngine::ClearFirstRun()
 {
-    // The marked places in the order a scan meets them: row by row, left to right.
+    // The marked places in the order the scan meets them: row by row, top to bottom, each row
+    // left to right; at each occupied one a run to the right first, then one downwards.
     for (int row = 0; row < Rows; ++row) {
         std::uint32_t& marked = runStartsToCheck[std::size_t(row)];
         while (marked != 0) {

@@ -66,7 +66,6 @@ public:
 
     // Matching, gravity and score
     bool TryClearRun(int column, int row, int columnStep, int rowStep);
-    bool ClearFirstRun();
     void ClearAllRuns();
     void CompactBoard();
     void AddScore(int amount);
@@ -103,7 +102,9 @@ private:
     static_assert(Columns <= 32);
     void markRunStartsAround(int column, int row);
     void markEveryRunStart();
-    bool clearFirstRunOfMarked();
+    // Clears the first run a scan of the board in reading order meets, among the marked places;
+    // false when there is none. Only inside ClearAllRuns, which keeps the marks.
+    bool ClearFirstRun();
 
     GameHost& host;
     Settings& settings;

@@ -377,7 +377,7 @@ void GameEngine::GameTimerTimer()
     if (!host.gamePageShown())
         return;
     if (FastDrop)
-        AddScore(2);  // also on the tick on which the piece lands
+        AddScore(FastDropPoints);  // also on the tick on which the piece lands
     if (CanMoveDown()) {
         MovePiece(Move::Down);
         return;
@@ -489,12 +489,12 @@ bool GameEngine::TryClearRun(int column, int row, int columnStep, int rowStep)
     if (rowStep == 0) {
         for (int i = column; i < settings.ColumnCount && cell(i, row) == colour; ++i, ++cleared) {
             DrawCell(i, row, Empty);
-            AddScore(10);
+            AddScore(PointsPerCell);
         }
     } else {
         for (int i = row; i < Rows && cell(column, i) == colour; ++i, ++cleared) {
             DrawCell(column, i, Empty);
-            AddScore(10);
+            AddScore(PointsPerCell);
         }
     }
     host.playTune(cleared == 3 ? Tune::RunOfThree : Tune::LongerRun);
@@ -598,7 +598,7 @@ void GameEngine::CompactBoard()
         columnsChanged = 0;
     }
     if (!occupied) {
-        AddScore(200);
+        AddScore(WellEmptiedBonus);
         host.playTune(Tune::WellEmptied);
     }
 }
@@ -608,9 +608,9 @@ void GameEngine::AddScore(int amount)
     FScore += amount;
     host.showCounter(Counter::Score, FScore);
     // Exact totals only: a total that jumps past a multiple gives no step.
-    if (FScore > 0 && FScore % 10000 == 0 && settings.Difficulty < 9)
+    if (FScore > 0 && FScore % SpeedUpEvery == 0 && settings.Difficulty < MostDifficulty)
         ++settings.Difficulty;
-    if (FScore > 0 && FScore % 20000 == 0 && settings.ColorCount < 10)
+    if (FScore > 0 && FScore % ColourUpEvery == 0 && settings.ColorCount < MostColours)
         ++settings.ColorCount;
 }
 

@@ -23,6 +23,18 @@ public:
     static constexpr int Rows = 22;
     static constexpr int CellSize = 15;
 
+    // The score, as the rules tell the player: each cell of a cleared run, each tick of a fast
+    // drop (the landing's too), each pass of gravity that finds the well empty. A score that
+    // reaches an exact multiple of SpeedUpEvery raises Difficulty, up to MostDifficulty, and one of
+    // ColourUpEvery raises ColorCount, up to MostColours.
+    static constexpr int PointsPerCell = 10;
+    static constexpr int FastDropPoints = 2;
+    static constexpr int WellEmptiedBonus = 200;
+    static constexpr int SpeedUpEvery = 10000;
+    static constexpr int MostDifficulty = 9;
+    static constexpr int ColourUpEvery = 20000;
+    static constexpr int MostColours = 10;
+
     using Piece = std::array<std::int32_t, 16>;  // element column * 4 + row, -1 = no cell
     static const std::array<std::array<std::int32_t, 16>, 7> Shapes;
 

@@ -68,8 +68,16 @@ void TMainForm::setUpControls()
     connect(ui->SoundButton, &QToolButton::clicked, this, [this] { SoundButtonClick(); });
 
     // Game page
-    for (TLabel3D* counter : {ui->ScoreLabel, ui->LivesLabel, ui->RoundLabel})
-        nameCounter(counter);
+    gamePageWidgets = {.wellPanel = ui->Panel1,
+                       .well = ui->GameBox,
+                       .wellFrame = {ui->Shape1, ui->Shape2, ui->Shape3},
+                       .sidePanel = ui->Panel4,
+                       .preview = ui->PreviewBox,
+                       .counters = {ui->ScoreLabel, ui->LivesLabel, ui->RoundLabel},
+                       .captions = {ui->Label3D1, ui->Label3D4, ui->Label3D3},
+                       .pauseButton = ui->PauseBtn,
+                       .endButton = ui->EndBtn};
+    host.nameCounters();
     connect(ui->PauseBtn, &QPushButton::clicked, this, [this] { engine.PauseBtnClick(); });
     connect(ui->EndBtn, &QPushButton::clicked, this, [this] { engine.EndBtnClick(); });
     connect(ui->Notebook1, &QStackedWidget::currentChanged, this,
@@ -282,7 +290,7 @@ void TMainForm::setColourSymbols(bool on)
     Preferences::setColourSymbols(on);
     // At once, in a paused game too. The well of a game that is not on is painted afresh when
     // the next one starts.
-    if (host.gamePageShown())
+    if (gamePageShown())
         engine.GameBoxPaint();
 }
 
@@ -332,6 +340,14 @@ void TMainForm::ApplicationDeactivate()
 bool TMainForm::FormKeyDown(int key)
 {
     const bool consumed = engine.FormKeyDown(key);
+    // The engine consumes every key on the settings page but the ones the overlay lets pass;
+    // two of them mean something there.
+    if (consumed && !gamePageShown()) {
+        if (key == ReturnKey)
+            StartGameClick();
+        else if (key == EscapeKey)
+            close();
+    }
     if (engine.KeySeen)
         wakeKeyWaits();
     return consumed;
@@ -424,7 +440,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     closing = true;
     saveSettingsNow(SaveReason::Closing);
     ShowInfo(tr("Těšilo mne,"), tr("příště zase nashledanou"));
-    host.delay(2000);
+    delay(2000);
     HideInfo();
     // A game goes on during the farewell and may set a record: keep it too.
     saveSettingsNow();
@@ -443,13 +459,52 @@ void TMainForm::requestEnd()
         this, [this] { close(); }, Qt::QueuedConnection);
 }
 
-// GameHost
-
-void TMainForm::nameCounter(TLabel3D* counter)
+bool TMainForm::gamePageShown() const
 {
-    // A screen reader reads a counter with its caption ("Body: 120"), and hears it change.
-    const TLabel3D* caption = counter == ui->ScoreLabel   ? ui->Label3D1
-                              : counter == ui->LivesLabel ? ui->Label3D4
-                                                          : ui->Label3D3;
-    counter->setAccessibleName(caption->text() + QLatin1Char(' ') + counter->text());
+    return ui->Notebook1->currentIndex() == int(Page::Game);
+}
+
+void TMainForm::showPage(Page shown)
+{
+    ui->Notebook1->setCurrentIndex(int(shown));
+}
+
+void TMainForm::focusPages()
+{
+    ui->Notebook1->setFocus();
+}
+
+void TMainForm::announce(const QString& text)
+{
+    announcer->announce(text);
+}
+
+void TMainForm::playTune(int tune)
+{
+    if (services.playTune)
+        services.playTune(tune);
+}
+
+void TMainForm::delay(int ms)
+{
+    if (services.delay)
+        services.delay(ms);
+    else
+        Delay(ms);
+}
+
+bool TMainForm::ending() const
+{
+    return endRequested || closing;
+}
+
+void TMainForm::saveRecord()
+{
+    saveSettingsNow(SaveReason::NewRecord);
+}
+
+bool TMainForm::isKeyboardStop(const QWidget* widget) const
+{
+    // The two pictures and the music switch: they take the focus from the keyboard only.
+    return widget == ui->ZLBImage7 || widget == ui->ZLBImage3 || widget == ui->SoundButton;
 }

@@ -165,6 +165,7 @@ void GameEngine::NewPiece()
     CurrentPiece = NextPiece;
     CurrentShape = NextShape;
     Rotation = 0;
+    scoreAtPieceStart = FScore;
     host.setTimerEnabled(false);
     NextPiece.fill(Empty);
     if (settings.ExtendedPieces) {
@@ -385,9 +386,16 @@ void GameEngine::GameTimerTimer()
     if (FastDrop)
         host.setTimerInterval((10 - settings.Difficulty) * 100);
     FastDrop = false;
+    const int scoreBeforeClears = FScore;
     ClearAllRuns();
     CompactBoard();
+    const bool cleared = FScore != scoreBeforeClears;  // a bonus comes only with a clear
+    const int scored = FScore - scoreAtPieceStart;
     NewPiece();
+    // Told once the next piece is in, and only while the game goes on: a landing after which no
+    // piece can enter leaves the word to the game's end.
+    if (cleared && host.gamePageShown())
+        host.landingScored(scored, FScore);
 }
 
 void GameEngine::PauseBtnClick()
@@ -416,13 +424,8 @@ bool GameEngine::FormKeyDown(int key)
     // recorded, and the focused control still sees it.
     if (host.overlayVisible())
         return false;
-    if (!host.gamePageShown()) {
-        if (key == ReturnKey)
-            host.startGameClick();
-        else if (key == EscapeKey)
-            host.closeMainWindow();
+    if (!host.gamePageShown())
         return true;
-    }
     // Any key resumes a paused game and then does what it always does.
     if (!host.pauseButtonEnabled()) {
         host.setTimerEnabled(true);

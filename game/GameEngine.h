@@ -22,9 +22,6 @@ public:
     static constexpr int Columns = 20;  // Board always has 20 columns
     static constexpr int Rows = 22;
     static constexpr int CellSize = 15;
-    // The keys the settings page answers, as virtual-key codes like the settings' keys.
-    static constexpr int ReturnKey = 0x0D;
-    static constexpr int EscapeKey = 0x1B;
 
     using Piece = std::array<std::int32_t, 16>;  // element column * 4 + row, -1 = no cell
     static const std::array<std::array<std::int32_t, 16>, 7> Shapes;
@@ -61,7 +58,10 @@ public:
     void EndBtnClick();
     void ApplicationDeactivate();
 
-    // Steering. Returns true when the key is consumed.
+    // Steering: the window's key handler hands every key here first. The key is recorded for the
+    // key set-up; in a game it steers the piece or resumes a paused game. Returns true when the
+    // key is consumed: always, unless the overlay is up. On the settings page the engine does
+    // nothing more; the keys there are the window's.
     bool FormKeyDown(int key);
 
     // Matching, gravity and score
@@ -109,7 +109,8 @@ private:
     Settings& settings;
     std::mt19937 generator;
     bool inTick = false;
-    int clearingRuns = 0;  // ClearAllRuns calls under way (a host callback may nest one)
+    int scoreAtPieceStart = 0;  // FScore when the falling piece appeared
+    int clearingRuns = 0;       // ClearAllRuns calls under way (a host callback may nest one)
     CellBits runStartsToCheck{};
     // While ClearAllRuns runs, after its first fall: the columns whose cells changed since the
     // last fall, and those holding any cell, so that a fall looks at the changed columns only.

@@ -29,6 +29,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 struct Rig : WindowRig {
@@ -92,6 +95,8 @@ private slots:
     void radioGroupCaptionsSitOnTheirFrames();
     void difficultyComesFromTheSpinBoxText_data();
     void difficultyComesFromTheSpinBoxText();
+    void settingsPageEnterAndEscape_data();
+    void settingsPageEnterAndEscape();
     void typedDifficultyCountsAsTheNearerBound_data();
     void typedDifficultyCountsAsTheNearerBound();
     void enterStartsAGameInTheChosenWidth_data();
@@ -267,6 +272,48 @@ void TestMainWindow::difficultyComesFromTheSpinBoxText()
     rig.window->StartGameClick();
     QCOMPARE(rig.settings.Difficulty, difficulty);
     QCOMPARE(rig.window->timer().interval(), (10 - difficulty) * 100);
+}
+
+void TestMainWindow::settingsPageEnterAndEscape_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("starts");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("Enter starts a game")
+        << int(Qt::Key_Return) << Qt::KeyboardModifiers() << true << false;
+    QTest::newRow("keypad Enter starts a game")
+        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << true << false;
+    QTest::newRow("Escape closes the window")
+        << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << false << true;
+    QTest::newRow("a letter does neither")
+        << int(Qt::Key_A) << Qt::KeyboardModifiers() << false << false;
+    QTest::newRow("a control key does neither")
+        << int(Qt::Key_Insert) << Qt::KeyboardModifiers(Qt::KeypadModifier) << false << false;
+}
+
+void TestMainWindow::settingsPageEnterAndEscape()
+{
+    // The window's key handler gives the settings page its two keys, whichever control has the
+    // focus: Enter starts a game as the Start picture does, Escape closes the window with its
+    // farewell.
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, starts);
+    QFETCH(bool, closes);
+    Rig rig;
+    rig.ui().RadioGroup2Item1->setFocus();
+
+    rig.press(key, modifiers);
+
+    QCOMPARE(rig.ui().Notebook1->currentIndex(), starts ? 1 : 0);
+    QCOMPARE(rig.tunes, starts ? std::vector<int>{6} : std::vector<int>{});
+    QCOMPARE(rig.window->timer().isEnabled(), starts);
+    QCOMPARE(rig.window->isVisible(), !closes);
+    QCOMPARE(rig.delays, closes ? std::vector<int>{2000} : std::vector<int>{});
+    QCOMPARE(rig.saved.size(), std::size_t(closes ? 1 : 0));
+    QVERIFY(rig.game().KeySeen);
 }
 
 void TestMainWindow::typedDifficultyCountsAsTheNearerBound_data()
@@ -1023,18 +1070,27 @@ void TestMainWindow::screenReaderHearsWhatTheFocusDoesNotShow()
     QCOMPARE(accessibleName(rig.ui().Game), QStringLiteral("Hra"));
     take();
     // A landing without a clear says nothing, however many points the fast drop brought; one
-    // with clears says all it scored once, as the next piece appears.
-    rig.game().AddScore(14);
-    rig.game().DrawPreview();
+    // with clears says once, as the next piece appears, all that the piece scored.
+    GameEngine& game = rig.game();
+    const auto landOnTheFloor = [&](std::array<int, 3> colours, int column) {
+        game.ErasePiece();
+        game.CurrentPiece.fill(-1);
+        std::copy(colours.begin(), colours.end(), game.CurrentPiece.begin());
+        game.PieceX = column;
+        game.PieceY = GameEngine::Rows - 4;
+        game.DrawPiece();
+        rig.press(Qt::Key_C);   // the drop key, as the set-up above made it
+        game.GameTimerTimer();  // one row down
+        game.GameTimerTimer();  // landed
+    };
+    landOnTheFloor({1, 2, 0}, 4);  // turquoise, red, yellow from the top down
+    QCOMPARE(game.FScore, 4);
     QCOMPARE(take(), QStringList());
-    rig.game().AddScore(2);
-    rig.window->gameHost().playTune(Tune::RunOfThree);
-    rig.game().AddScore(30);
-    rig.window->gameHost().playTune(Tune::LongerRun);
-    rig.game().AddScore(60);
-    QCOMPARE(take(), QStringList());
-    rig.game().DrawPreview();
-    QCOMPARE(take(), QStringList{"Plus 92, skóre 106"});
+    // Yellow beside the yellow on the floor, with one more: a run of three across, 30 points.
+    game.cell(2, GameEngine::Rows - 1) = 0;
+    landOnTheFloor({1, 2, 0}, 3);
+    QCOMPARE(game.FScore, 38);
+    QCOMPARE(take(), QStringList{"Plus 34, skóre 38"});
     rig.game().AddRound(1);
     QCOMPARE(take(), QStringList{"Kolo: 1"});
     // F2 asks for the next piece's colours, from the top down, and changes nothing else.
@@ -1064,7 +1120,7 @@ void TestMainWindow::screenReaderHearsWhatTheFocusDoesNotShow()
     });
     answer.start(20);
     rig.game().EndGame();
-    QCOMPARE(take(), (QStringList{"Konec hry, skóre: 106", "Rekord: Eva, 106"}));
+    QCOMPARE(take(), (QStringList{"Konec hry, skóre: 38", "Rekord: Eva, 38"}));
 }
 
 void TestMainWindow::gameOverLineKeepsTheScoreInSight_data()

@@ -85,14 +85,21 @@ void TestGameEnd::gameOverMessage()
     rig.host.timerOn = true;
     rig.engine.FScore = score;
     rig.engine.AddScore(0);  // what ScoreLabel shows
+    // While the message waits: no tick falls, the tune has been asked for, the message is up
+    // over the game page and its last well.
+    bool waitedAsTheMessageStands = false;
+    rig.host.onDelay = [&](int) {
+        waitedAsTheMessageStands = !rig.host.timerOn && rig.host.tunes == std::vector<int>{4} &&
+                                   rig.host.overlay && rig.host.page == 1;
+    };
 
     rig.engine.EndGame();
 
     QCOMPARE(rig.host.infos.size(), std::size_t(1));
     QCOMPARE(q(rig.host.infos.front().first), upper);
     QCOMPARE(q(rig.host.infos.front().second), lower);
-    QCOMPARE(q(rig.host.log), QStringList({"timer off", "tune 4", "show info", "delay 5000",
-                                           "hide info", "page 0"}));
+    QCOMPARE(rig.host.delays, std::vector<int>{5000});
+    QVERIFY(waitedAsTheMessageStands);
     QVERIFY(!rig.host.overlay);
     QVERIFY(!rig.host.timerOn);
     QCOMPARE(rig.host.page, 0);
@@ -162,23 +169,34 @@ void TestGameEnd::newRecordAsksForAName()
         return stored.toStdString();
     };
 
+    // The dialog is asked with the timer stopped and the record tune asked for; the record goes
+    // to the file once, as soon as it has its holder.
+    bool askedWithTheTimerStopped = true;
+    std::vector<std::string> savedNames;
+    rig.host.onCall = [&](const std::string& call) {
+        if (call == "input")
+            askedWithTheTimerStopped = askedWithTheTimerStopped && !rig.host.timerOn &&
+                                       rig.host.tunes == std::vector<int>{5};
+        if (call == "record saved") {
+            QCOMPARE(rig.settings.BestScore, 1230);
+            QCOMPARE(int(rig.host.questions.size()), int(answers.size()));
+            savedNames.push_back(rig.settings.BestName);
+        }
+    };
+
     rig.engine.EndGame();
 
     QCOMPARE(q(rig.settings.BestName), name);
     QCOMPARE(rig.settings.BestScore, 1230);
+    QVERIFY(askedWithTheTimerStopped);
+    QCOMPARE(savedNames, std::vector<std::string>{name.toStdString()});
+    QCOMPARE(rig.host.page, 0);
     QCOMPARE(int(rig.host.questions.size()), int(answers.size()));
     for (const auto& question : rig.host.questions) {
         QCOMPARE(q(question.caption), QStringLiteral("Nejlepší skóre!"));
         QCOMPARE(q(question.prompt), QStringLiteral("Zadej své jméno"));
         QCOMPARE(q(question.initial), QString());
     }
-    QStringList log = {"timer off", "tune 5"};
-    for (int i = 0; i < answers.size(); ++i)
-        log << "input";
-    // The record goes to the file as soon as it has its holder, and only then.
-    log << "record saved"
-        << "page 0";
-    QCOMPARE(q(rig.host.log), log);
     QVERIFY(rig.host.infos.empty());
 }
 
@@ -198,9 +216,13 @@ void TestGameEnd::endButtonDuringTheMessage()
 
     rig.engine.EndBtnClick();
 
-    QCOMPARE(q(rig.host.log), QStringList({"timer off", "tune 4", "show info", "delay 5000",
-                                           "timer off", "tune 4", "show info", "delay 5000",
-                                           "hide info", "page 0", "hide info", "page 0"}));
+    // Two whole ends, the second inside the first one's wait, each with its tune, message and
+    // wait; the settings page and no message once both are done.
+    QCOMPARE(rig.host.tunes, (std::vector<int>{4, 4}));
+    QCOMPARE(rig.host.delays, (std::vector<int>{5000, 5000}));
+    QCOMPARE(rig.host.infoHides, 2);
+    QVERIFY(!rig.host.overlay);
+    QCOMPARE(rig.host.page, 0);
     QCOMPARE(rig.host.infos.size(), std::size_t(2));
     QVERIFY(rig.host.infos[0] == rig.host.infos[1]);
     QCOMPARE(q(rig.host.infos[0].second), QStringLiteral("Rekord: Eva ... 5000"));

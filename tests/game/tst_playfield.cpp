@@ -135,6 +135,7 @@ void TestPlayField::newPieceStartPosition()
     QFETCH(int, startColumn);
 
     EngineRig rig(columns);
+    rig.host.timerOn = true;
     rig.script = {0, 1, 2, 2, 2, 1};
     rig.engine.NewPiece();
     rig.engine.Rotation = 3;
@@ -151,9 +152,8 @@ void TestPlayField::newPieceStartPosition()
     QVERIFY(rig.host.fieldPaints.empty());
     QVERIFY(rig.host.timerOn);
     QCOMPARE(rig.host.previewSquares.size(), std::size_t(3));
-    // Stopped and started again, so the first tick comes one full period later.
-    QCOMPARE(rig.host.log.back(), std::string("timer on"));
-    QVERIFY(std::find(rig.host.log.begin(), rig.host.log.end(), "timer off") != rig.host.log.end());
+    // Stopped and started again each time, so the first tick comes one full period later.
+    QCOMPARE(rig.host.timerRestarts, 4);
 }
 
 void TestPlayField::newExtendedPieceDrawsShapeBeforeColours()
@@ -221,17 +221,10 @@ void TestPlayField::newPieceThatCannotEnterEndsTheGame()
 
     rig.engine.NewPiece();
 
-    const auto& log = rig.host.log;
-    const auto pageChange = std::find(log.begin(), log.end(), "page 0");
-    QCOMPARE(pageChange != log.end(), ends);
+    QCOMPARE(rig.host.page, ends ? 0 : 1);
     QCOMPARE(rig.host.tunes.size(), std::size_t(ends ? 1 : 0));
-    if (ends) {
-        // After the game has ended the preview is painted and the timer switched on all the same.
-        QVERIFY(std::find(pageChange, log.end(),
-                          "fill preview " + std::to_string(int(Colour::PreviewBackground))) !=
-                log.end());
-        QCOMPARE(log.back(), std::string("timer on"));
-    }
+    // A game that has ended still gets the next piece's preview and its timer switched on: the
+    // ticks find the settings page.
     QVERIFY(rig.host.timerOn);
     QCOMPARE(rig.host.previewSquares.size(), std::size_t(extended ? 4 : 3));
 }

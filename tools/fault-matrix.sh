@@ -99,16 +99,17 @@ window() {
   return 1
 }
 keys() { xdotool windowfocus --sync "$1" key --delay 50 "${@:2}" 2>/dev/null; }
-# Waits up to $1 tenths of a second for the game to end; prints "status ms" or "running".
+# Waits up to $1 tenths of a second for the game to end; sets ended to "STATUS MS" (the time
+# since $2) or "running" (and kills it).
 ended_within() {
   local tenths=$1 t0=$2 status=0
   for _ in $(seq "$tenths"); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$game" 2>/dev/null; then
-    kill -KILL "$game"; wait "$game" 2>/dev/null; game=; echo running; return
+    kill -KILL "$game"; wait "$game" 2>/dev/null; game=; ended=running; return
   fi
   wait "$game" || status=$?
   game=
-  echo "$status $(ms_since "$t0")"
+  ended="$status $(ms_since "$t0")"
 }
 
 # Brings the game into one of its boxes; sets main. $1: the box, $2: the sound server kind.
@@ -155,7 +156,7 @@ group_signals() {
         if ! into "$box" "$kind"; then row "SIG$sig in the $box" "$kind" "FAILED: the box did not come"; continue; fi
         t0=$(date +%s%N)
         kill -"$sig" "$game"
-        result=$(ended_within 30 "$t0")
+        ended_within 30 "$t0"; result=$ended
         record=$(stored_record)
         if [[ $result == "0 "* && $record == "$(expected_record "$box")" ]]; then
           row "SIG$sig in the $box" "$kind" "ended in ${result#0 } ms, status 0, file '$record': ok"
@@ -177,7 +178,7 @@ group_display() {
       if ! into "$box" "$kind"; then row "X server killed in the $box" "$kind" "FAILED: the box did not come"; x_down; continue; fi
       t0=$(date +%s%N)
       x_down
-      result=$(ended_within 50 "$t0")
+      ended_within 50 "$t0"; result=$ended
       record=$(stored_record)
       # What was on disk before the display went stays: the box's own answer never came.
       case $box in
@@ -205,7 +206,7 @@ group_sound() {
     if lost=$(box_within 30); then boxes_seen=1; sleep 0.3; keys "$lost" Return; fi
     sleep 5.5; keys "$main" Return; sleep 1; keys "$main" Escape
     box_within 20 >/dev/null && boxes_seen=$(( boxes_seen + 1 ))
-    kill -TERM "$game"; ended_within 30 "$(date +%s%N)" >/dev/null
+    kill -TERM "$game"; ended_within 30 "$(date +%s%N)"
     if [[ $boxes_seen -eq 1 ]]; then row "server killed in a game" "$kind" "told once, in a box: ok"
     else row "server killed in a game" "$kind" "FAILED: $boxes_seen boxes"; fi
 
@@ -221,7 +222,7 @@ group_sound() {
       [[ $inputs -gt 0 ]] && break
       sleep 0.1
     done
-    kill -TERM "$game"; ended_within 60 "$(date +%s%N)" >/dev/null
+    kill -TERM "$game"; ended_within 60 "$(date +%s%N)"
     if [[ $inputs -gt 0 ]]; then row "server missing at the first tune, there later" "$kind" "the game-over tune plays into it: ok"
     else row "server missing at the first tune, there later" "$kind" "FAILED: no stream at the later tune"; fi
     sound_down
@@ -239,7 +240,7 @@ group_files() {
   xdotool windowfocus --sync "$dialog" type --delay 50 "Cy"; keys "$dialog" Return; sleep 0.5
   rm -f "$work/game/Glimmet.ini"
   keys "$main" Escape
-  result=$(ended_within 50 "$(date +%s%N)")
+  ended_within 50 "$(date +%s%N)"; result=$ended
   if [[ $(stored_record) == "0 Cy" ]]; then row "the file removed before the close" "-" "written again at the close, '0 Cy': ok"
   else row "the file removed before the close" "-" "FAILED: $result, file '$(stored_record)'"; fi
 
@@ -258,7 +259,7 @@ group_files() {
     rm -f "$full/filler"; sleep 0.3
     [[ -n $told ]] && keys "$told" Return
     sleep 0.5; keys "$main" Escape
-    result=$(ended_within 50 "$(date +%s%N)")
+    ended_within 50 "$(date +%s%N)"; result=$ended
     if [[ -n $told && $intact == yes && $(stored_record) == "0 Di" ]]; then
       row "a full disk at the name dialog, room at the close" "-" "told once, old file intact, '0 Di' at the close: ok"
     else
@@ -309,8 +310,11 @@ play_through() {
     sleep 0.2
   done
   [[ -n $main ]] || { echo "no main window (met: ${met[*]:-nothing})"; return; }
-  keys "$main" Return; sleep 2; keys "$main" Escape
-  if w=$(box_within 15); then met+=("a box at the game's end"); sleep 0.3; keys "$w" Return; fi
+  # A game: its start and its end may each bring a box (the tune's), answered as it comes.
+  keys "$main" Return
+  if w=$(box_within 10); then met+=("a box at the game's start"); sleep 0.3; keys "$w" Return; fi
+  sleep 2; keys "$main" Escape
+  if w=$(box_within 10); then met+=("a box at the game's end"); sleep 0.3; keys "$w" Return; fi
   sleep 5.5; keys "$main" Escape
   echo "boxes: ${met[*]:-none}"
 }
@@ -336,7 +340,7 @@ group_assets() {
       start
       result=$(play_through)
       t0=$(date +%s%N)
-      local ended; ended=$(ended_within 60 "$t0")
+      ended_within 60 "$t0"
       if [[ $ended == "0 "* && $result != no\ main* ]]; then
         row "$file $how" "-" "$result; closed: ok"
       else

@@ -4,10 +4,62 @@
 #include "ui/RadioGroup.h"
 
 #include <qdrawutil.h>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
+
+namespace {
+
+// Fusion, Qt's style on most desktops, draws a group box's frame from a picture of its own, which
+// Qt 6.4 reads with QPixmap(file name). That asks every image plug-in (GIF, ICO, JPEG) whether it
+// reads PNG, loading them all and the JPEG library with them, before it takes Qt's own reader:
+// at the first frame, a millisecond and a third of a megabyte that the game never needs. The
+// picture is read here as the PNG it is, once, and filed where the style looks for it first:
+// under the key QPixmap::load gives a file in the pixmap cache ("qt_pixmap", the path, then the
+// time, size and pixmap kind, each as its bytes in memory order, low hex digit first), and under
+// the name newer Fusions file it by themselves. A Qt that names it otherwise reads it itself, as
+// before.
+void fileStyleFramePicture()
+{
+    static bool filed = false;
+    if (filed)
+        return;
+    filed = true;
+    const QString path =
+        QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
+    const QFileInfo file(path);
+    if (!file.exists())
+        return;
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QPixmap picture = QPixmap::fromImage(reader.read());
+    if (picture.isNull())
+        return;
+    const auto bytes = [](quint64 value, int count) {
+        static constexpr char digits[] = "0123456789abcdef";
+        QString text;
+        for (int i = 0; i < count; ++i) {
+            const unsigned byte = unsigned(value >> (8 * i)) & 0xffU;
+            text += QLatin1Char(digits[byte & 0xfU]);
+            text += QLatin1Char(digits[byte >> 4]);
+        }
+        return text;
+    };
+    constexpr quint64 pixmapKind = 0;  // QPlatformPixmap::PixmapType
+    QPixmapCache::insert(QStringLiteral("qt_pixmap") + file.absoluteFilePath() +
+                             bytes(quint32(file.lastModified().toSecsSinceEpoch()), 4) +
+                             bytes(quint64(file.size()), 8) + bytes(pixmapKind, 4),
+                         picture);
+    QPixmapCache::insert(QStringLiteral("fusion_groupbox"), picture);
+}
+
+}  // namespace
 
 TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) {}
 
@@ -41,6 +93,7 @@ TUncaptionedGroup::TUncaptionedGroup(QWidget* parent)
 void TUncaptionedGroup::paintEvent(QPaintEvent*)
 {
     // As the group box draws itself, without the title.
+    fileStyleFramePicture();
     QStylePainter painter(this);
     QStyleOptionGroupBox option;
     initStyleOption(&option);

@@ -743,8 +743,8 @@ struct Timeline {
         Process game;
         frame.add(startAndWait(screen, game, folder + "/glimmet", folder, traced, traceFile),
                   &floor);
-        kill(game.pid, SIGTERM);
-        game.exitedWithin(10s);
+        // Only its start is measured: ended at once, without its farewell.
+        game.finish();
         const double launched =
             std::chrono::duration<double, std::milli>(game.started.time_since_epoch()).count();
         std::ifstream trace(traceFile);
@@ -847,6 +847,16 @@ void printTimeline(XScreen& screen, const std::string& folder, const std::string
         withBefore ? (" " + figure(before.frame.gap, "ms", 2) + " |").c_str() : "");
     std::printf("| the readers' difference on the same start: the floor | %s |%s\n",
                 figure(floorFrame.gap, "ms", 2).c_str(), withBefore ? " |" : "");
+    if (withBefore) {
+        // Round by round, so that a load on the machine that comes and goes cancels out.
+        Sample saved;
+        for (std::size_t i = 0; i < game.frame.settled.values.size(); ++i)
+            saved.add(before.frame.settled.values[i] - game.frame.settled.values[i]);
+        std::printf(
+            "| first frame, the build before − this build in the same round (settled "
+            "picture) | %s (IQR %.2f–%.2f) | |\n",
+            figure(saved, "ms", 2).c_str(), saved.quantile(0.25), saved.quantile(0.75));
+    }
 }
 
 }  // namespace

@@ -14,31 +14,35 @@
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
 
-namespace {
+// Qt 6.4's Fusion reads its group box frame with QPixmap(file name). That asks every image
+// plug-in (GIF, ICO, JPEG) whether it reads PNG, loading them all and the JPEG library with them,
+// before it takes Qt's own reader: at the first frame, a millisecond and a third of a megabyte
+// that the game never needs. The picture is filed under the key QPixmap::load gives a file in the
+// pixmap cache ("qt_pixmap", the path, then the time, size and pixmap kind, each as its bytes in
+// memory order, low hex digit first), and under the name newer Fusions file it by themselves. A
+// Qt that names it otherwise reads it itself, as before.
+const QString& groupFramePicturePath()
+{
+    static const QString path =
+        QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
+    return path;
+}
 
-// Fusion, Qt's style on most desktops, draws a group box's frame from a picture of its own, which
-// Qt 6.4 reads with QPixmap(file name). That asks every image plug-in (GIF, ICO, JPEG) whether it
-// reads PNG, loading them all and the JPEG library with them, before it takes Qt's own reader:
-// at the first frame, a millisecond and a third of a megabyte that the game never needs. The
-// picture is read here as the PNG it is, once, and filed where the style looks for it first:
-// under the key QPixmap::load gives a file in the pixmap cache ("qt_pixmap", the path, then the
-// time, size and pixmap kind, each as its bytes in memory order, low hex digit first), and under
-// the name newer Fusions file it by themselves. A Qt that names it otherwise reads it itself, as
-// before.
-void fileStyleFramePicture()
+void fileGroupFramePicture(const QImage& decoded)
 {
     static bool filed = false;
     if (filed)
         return;
     filed = true;
-    const QString path =
-        QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
-    const QFileInfo file(path);
+    const QFileInfo file(groupFramePicturePath());
     if (!file.exists())
         return;
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    const QPixmap picture = QPixmap::fromImage(reader.read());
+    QImage picture = decoded;
+    if (picture.isNull()) {
+        QImageReader reader(groupFramePicturePath(), "png");
+        reader.setAutoDetectImageFormat(false);
+        picture = reader.read();
+    }
     if (picture.isNull())
         return;
     const auto bytes = [](quint64 value, int count) {
@@ -52,14 +56,13 @@ void fileStyleFramePicture()
         return text;
     };
     constexpr quint64 pixmapKind = 0;  // QPlatformPixmap::PixmapType
+    const QPixmap pixmap = QPixmap::fromImage(picture);
     QPixmapCache::insert(QStringLiteral("qt_pixmap") + file.absoluteFilePath() +
                              bytes(quint32(file.lastModified().toSecsSinceEpoch()), 4) +
                              bytes(quint64(file.size()), 8) + bytes(pixmapKind, 4),
-                         picture);
-    QPixmapCache::insert(QStringLiteral("fusion_groupbox"), picture);
+                         pixmap);
+    QPixmapCache::insert(QStringLiteral("fusion_groupbox"), pixmap);
 }
-
-}  // namespace
 
 TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) {}
 
@@ -93,7 +96,7 @@ TUncaptionedGroup::TUncaptionedGroup(QWidget* parent)
 void TUncaptionedGroup::paintEvent(QPaintEvent*)
 {
     // As the group box draws itself, without the title.
-    fileStyleFramePicture();
+    fileGroupFramePicture();
     QStylePainter painter(this);
     QStyleOptionGroupBox option;
     initStyleOption(&option);

@@ -11,7 +11,7 @@
 # - each picture of the run folder, loaded as the game loads it, against zlib's one-shot inflate.
 #
 #   tools/bench.sh [--quick] [--soak] [--start-up N] [--timeline N] [--long-play [MINUTES]]
-#                  [--display :N] [--before RUN_FOLDER]
+#                  [--display :N] [--before RUN_FOLDER] [--no-session-bus]
 #
 # --quick takes fewer runs; --soak adds the long soak (100000 landings, every one checked);
 # --start-up N measures only start-up and memory, in N runs of the game and the floor in turn;
@@ -28,6 +28,10 @@
 # reports (bench/first_frame.h); both are printed, with how far they differ on the same start.
 # --before names the run folder of another build of the game (the code before a change): it is
 # measured in the same rounds as this one, for start-up and memory.
+# The programs run with a session bus of their own, as on a desktop: without one, every Qt
+# program asks libdbus to start one for the display (dbus-launch) as it first reaches for the
+# accessibility bus, and waits for it, some milliseconds of every start; --no-session-bus leaves
+# it out.
 # The peers, other games of the kind that Debian packages (LTris, Cuyo, Quadrapassel, KBlocks),
 # are measured in the same rounds too where they are installed, with a home folder of their own;
 # their rows are left out when none is.
@@ -50,6 +54,7 @@ timeline=0
 longplay=0
 display=
 before=
+session_bus=1
 while [[ $# -gt 0 ]]; do
   case $1 in
     --quick) quick=1 ;;
@@ -62,9 +67,10 @@ while [[ $# -gt 0 ]]; do
       if [[ ${2:-} =~ ^[0-9]+([.][0-9]+)?$ ]]; then longplay=$2; shift; fi ;;
     --display) display=${2:-}; shift
       [[ $display =~ ^:[0-9]+$ ]] || { echo "--display needs a display such as :110" >&2; exit 2; } ;;
+    --no-session-bus) session_bus=0 ;;
     --before) before=${2:-}; shift
       [[ -x $before/glimmet ]] || { echo "--before needs a run folder with a glimmet in it" >&2; exit 2; } ;;
-    *) echo "usage: tools/bench.sh [--quick] [--soak] [--start-up N] [--timeline N] [--long-play [MINUTES]] [--display :N] [--before RUN_FOLDER]" >&2
+    *) echo "usage: tools/bench.sh [--quick] [--soak] [--start-up N] [--timeline N] [--long-play [MINUTES]] [--display :N] [--before RUN_FOLDER] [--no-session-bus]" >&2
       exit 2 ;;
   esac
   shift
@@ -88,7 +94,9 @@ bin=build-release/bench
 work=$(mktemp -d)
 xvfb=
 pulse=
+bus=
 cleanup() {
+  [[ -n $bus ]] && kill "$bus" 2>/dev/null || true
   [[ -n $pulse ]] && kill "$pulse" 2>/dev/null || true
   [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
@@ -151,6 +159,20 @@ for _ in $(seq 100); do
 done
 xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $display" >&2; exit 1; }
 
+# A session bus of our own.
+unset DBUS_SESSION_BUS_ADDRESS
+if [[ $session_bus -eq 1 ]]; then
+  command -v dbus-daemon >/dev/null || { echo "dbus-daemon is missing (tools/deps.sh installs it)" >&2; exit 1; }
+  dbus-daemon --session --nofork --address="unix:path=$work/bus" >"$work/bus.log" 2>&1 &
+  bus=$!
+  for _ in $(seq 100); do
+    [[ -S $work/bus ]] && break
+    sleep 0.1
+  done
+  [[ -S $work/bus ]] || { echo "the session bus did not start" >&2; exit 1; }
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus
+fi
+
 # A sound server of our own, playing into a null sink at the pace of real time.
 sound=()
 if command -v pulseaudio >/dev/null; then
@@ -178,6 +200,11 @@ echo "Glimmet benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "Machine: $(nproc) cores, ${model:-unknown CPU}, $(free -g | awk '/^Mem:/ {print $2}') GiB;" \
   "$(qmake6 -query QT_VERSION 2>/dev/null | sed 's/^/Qt /' || echo Qt 6); $(g++ --version | head -n 1)"
 echo "Load average at the start (1, 5, 15 min): $(cut -d' ' -f1-3 /proc/loadavg)"
+if [[ $session_bus -eq 1 ]]; then
+  echo "A session bus of its own; CPUs allowed: $(taskset -pc $$ | sed 's/.*: //')"
+else
+  echo "No session bus; CPUs allowed: $(taskset -pc $$ | sed 's/.*: //')"
+fi
 echo
 trap 'echo; echo "Load average at the end (1, 5, 15 min): $(cut -d" " -f1-3 /proc/loadavg)"; cleanup' EXIT
 if [[ $timeline -gt 0 ]]; then

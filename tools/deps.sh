@@ -26,7 +26,7 @@ packages=(
   dbus dbus-x11 at-spi2-core python3 python3-gi python3-pyatspi
   orca speech-dispatcher espeak-ng speech-dispatcher-espeak-ng locales
   desktop-file-utils appstream dpkg-dev fakeroot file reuse man-db
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber
   clang clang-format clang-tidy
 )
 

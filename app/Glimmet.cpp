@@ -50,7 +50,8 @@ int main(int argc, char** argv)
          QStringLiteral("Start.zcb"), QStringLiteral("Pink_bg.zcb")},
         {QStringLiteral(":/artwork/speaker.png"), QStringLiteral(":/artwork/pause.png"),
          QStringLiteral(":/artwork/end.png"), QStringLiteral(":/artwork/logo.bmp"),
-         groupFramePicturePath()});
+         groupFramePicturePath()},
+        [maker = Process::makerProcessor()] { Process::leaveMakersProcessor(maker); });
     PicturePrefetch::setCurrent(&pictures);
 
     Settings settings;

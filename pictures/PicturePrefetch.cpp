@@ -21,7 +21,7 @@ PicturePrefetch* active = nullptr;
 }  // namespace
 
 PicturePrefetch::PicturePrefetch(const QString& folder, const QStringList& names,
-                                 const QStringList& resourcePaths)
+                                 const QStringList& resourcePaths, std::function<void()> onStart)
 {
     for (const QString& path : resourcePaths)
         resources.push_back({path, false, false, {}});
@@ -31,7 +31,11 @@ PicturePrefetch::PicturePrefetch(const QString& folder, const QStringList& names
         entry.path = QDir::cleanPath(dir.absoluteFilePath(name));
         entries.push_back(std::move(entry));
     }
-    worker = std::thread([this] { run(); });
+    worker = std::thread([this, onStart = std::move(onStart)] {
+        if (onStart)
+            onStart();
+        run();
+    });
 }
 
 PicturePrefetch::~PicturePrefetch()

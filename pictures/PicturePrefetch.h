@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,9 +28,10 @@
 class PicturePrefetch {
 public:
     // Starts decoding the `resources` (":/..." paths, each by the reader its suffix names), then
-    // reading `names` in `folder`, in that order.
+    // reading `names` in `folder`, in that order. `onStart` runs first on the thread (the program
+    // moves it beside its main thread there).
     PicturePrefetch(const QString& folder, const QStringList& names,
-                    const QStringList& resources = {});
+                    const QStringList& resources = {}, std::function<void()> onStart = {});
     ~PicturePrefetch();
     PicturePrefetch(const PicturePrefetch&) = delete;
     PicturePrefetch& operator=(const PicturePrefetch&) = delete;

@@ -286,10 +286,14 @@ double readFirstDrawn(FirstFrameWatch::Reader& reader, Clock::time_point started
                 return true;
         return false;
     };
+    // Until something is drawn into it, a window whose background is none (Qt's) shows what the
+    // screen showed there before, which may be anything: only what the damage reports bring in
+    // counts.
+    bool reported = false;
     for (;;) {
         XEvent event;
         const bool got =
-            reader.nextEvent(event, watching ? std::min(nextPoll, deadline) : deadline);
+            reader.nextEvent(event, reported ? std::min(nextPoll, deadline) : deadline);
         const auto now = Clock::now();
         bool look = false;
         if (got && event.type == MapNotify && !watching) {
@@ -300,17 +304,17 @@ double readFirstDrawn(FirstFrameWatch::Reader& reader, Clock::time_point started
                 width = mapped->attributes.width;
                 height = mapped->attributes.height;
                 reader.prepareImage(*mapped);
-                look = true;
             }
         } else if (got && watching && event.type == reader.damageEvent + XDamageNotify) {
             const XRectangle& area = reinterpret_cast<const XDamageNotifyEvent&>(event).area;
             look = area.x < left + width && left < area.x + area.width && area.y < top + height &&
                    top < area.y + area.height;
+            reported = reported || look;
         } else if (!got && now >= deadline) {
             return -1;
         }
-        // Besides the reports, every 5 ms.
-        look = look || (watching && now >= nextPoll);
+        // Once something has been drawn into it, every 5 ms besides the reports.
+        look = look || (reported && now >= nextPoll);
         if (look) {
             if (drawn())
                 return ms(now - started);

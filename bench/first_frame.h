@@ -14,9 +14,10 @@
 //   of the watch has not settled and gives no figure (an animated window).
 // - first drawn frame, on X damage: every drawing on the screen is reported to the reader (the
 //   DAMAGE extension on the root window); the first top-level window mapped after the start is
-//   read at each report that touches it, at its mapping and every 5 ms besides, and the first
-//   frame is the first read whose pixels are not all of one colour. It knows nothing of the
-//   program's process.
+//   read at each report that touches it, and every 5 ms once one has, and the first frame is
+//   the first read whose pixels are not all of one colour. (Before anything is drawn into it, a
+//   window without a background shows whatever the screen showed there.) It knows nothing of
+//   the program's process.
 //
 // Each time is taken just before the read that saw the frame, after the moment the program was
 // started.

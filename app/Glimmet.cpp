@@ -19,6 +19,7 @@
 #include "ui/GameLanguage.h"
 #include "ui/Message.h"
 #include "ui/Pravidla.h"
+#include "ui/RadioGroup.h"
 #include "ui_Main.h"
 
 #include <QApplication>
@@ -41,10 +42,16 @@ int main(int argc, char** argv)
                       QCoreApplication::applicationDirPath() + QStringLiteral("/Controls.zcb"),
                       GameLanguage::current()))
             .fileName();
+    // Before them, the small pictures of the program's own that the window's controls show
+    // (the frame of a group box is the style's).
     PicturePrefetch pictures(
         QCoreApplication::applicationDirPath(),
         {QStringLiteral("Intro-p.zcb"), QStringLiteral("Intro-t.zcb"), controls,
-         QStringLiteral("Start.zcb"), QStringLiteral("Pink_bg.zcb")});
+         QStringLiteral("Start.zcb"), QStringLiteral("Pink_bg.zcb")},
+        {QStringLiteral(":/artwork/speaker.png"), QStringLiteral(":/artwork/pause.png"),
+         QStringLiteral(":/artwork/end.png"), QStringLiteral(":/artwork/logo.bmp"),
+         groupFramePicturePath()},
+        [maker = Process::makerProcessor()] { Process::leaveMakersProcessor(maker); });
     PicturePrefetch::setCurrent(&pictures);
 
     Settings settings;

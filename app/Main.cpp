@@ -39,7 +39,14 @@ TMainForm::TMainForm(Settings& settings, Services services, QWidget* parent)
     // The window's font before its controls exist: they are made with it, rather than made
     // with the desktop's font (another font file opened) and then each told of the change.
     setFont(GameFont(11, false));
+    // A line edit (the spin box's) lays its text out once in the application's font before it
+    // takes its own; made with the game's font as the application's, no other font file is read
+    // for it (the desktop's, some 0.3 MiB). The desktop's font is the application's again for
+    // everything made afterwards (message boxes, dialogs, menus).
+    const QFont desktopFont = QApplication::font();
+    QApplication::setFont(font());
     ui->setupUi(this);
+    QApplication::setFont(desktopFont);
     StartupTrace::mark("form made: both pages' widgets");
     setUpControls();
     StartupTrace::mark("controls set up: fonts, colours, icons");

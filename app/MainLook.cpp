@@ -6,12 +6,15 @@
 #include "app/PaintBox.h"
 #include "app/Shape.h"
 #include "app/StartupTrace.h"
+#include "pictures/PicturePrefetch.h"
 #include "pictures/ZLBImage.h"
 #include "ui/GameLanguage.h"
 #include "ui/Label3D.h"
+#include "ui/RadioGroup.h"
 
 #include "ui_Main.h"
 
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QIcon>
 #include <QImageReader>
@@ -29,13 +32,22 @@ void setBackground(QWidget* widget, QColor colour)
     widget->setAutoFillBackground(true);
 }
 
-// A picture of the program's own, known to be a PNG: read as one, without asking every image
+// A picture of the program's own, of the format its suffix names: the one decoded beside the
+// start-up when there is one, else read here, by that format's reader, without asking every image
 // plug-in whether it knows the format (which loads them all).
-QIcon pngIcon(const QString& path)
+QImage ownPicture(const QString& path)
 {
-    QImageReader reader(path, "png");
+    if (PicturePrefetch* prefetch = PicturePrefetch::current())
+        if (auto decoded = prefetch->takeResource(path))
+            return std::move(*decoded);
+    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
     reader.setAutoDetectImageFormat(false);
-    return QIcon(QPixmap::fromImage(reader.read()));
+    return reader.read();
+}
+
+QIcon ownIcon(const QString& path)
+{
+    return QIcon(QPixmap::fromImage(ownPicture(path)));
 }
 
 const QColor clInfoBk(255, 255, 225);
@@ -61,6 +73,9 @@ void placeHeading(Ui::TMainForm& ui)
 void dressPages(Ui::TMainForm& ui)
 {
     setBackground(ui.Notebook1, clSilver);
+    // Drawn by the settings page's first frame.
+    if (PicturePrefetch* prefetch = PicturePrefetch::current())
+        fileGroupFramePicture(prefetch->takeResource(groupFramePicturePath()).value_or(QImage()));
 
     // Settings page
     ui.ZLBImage1->setStretch(true);
@@ -76,17 +91,13 @@ void dressPages(Ui::TMainForm& ui)
     placeHeading(ui);
     ui.SpinEdit1->setFont(GameFont(13, true));
     ui.Label1->setFont(GameFont(13, true));
-    ui.SoundButton->setIcon(pngIcon(QStringLiteral(":/artwork/speaker.png")));
+    ui.SoundButton->setIcon(ownIcon(QStringLiteral(":/artwork/speaker.png")));
     ui.SoundButton->setIconSize(QSize(16, 16));
 
     // Game page
     setBackground(ui.Panel1, clInfoBk);
     ui.Panel4->setFont(GameFont(24, true));
-    {
-        QImageReader logo(QStringLiteral(":/artwork/logo.bmp"), "bmp");
-        logo.setAutoDetectImageFormat(false);
-        ui.ZLBImage6->setPicture(logo.read());
-    }
+    ui.ZLBImage6->setPicture(ownPicture(QStringLiteral(":/artwork/logo.bmp")));
     ui.ZLBImage6->setTransparent(true);
     for (TLabel3D* label :
          {ui.Label3D1, ui.Label3D4, ui.Label3D3, ui.ScoreLabel, ui.LivesLabel, ui.RoundLabel}) {
@@ -95,9 +106,9 @@ void dressPages(Ui::TMainForm& ui)
     }
     setBackground(ui.Panel6, clSilver);
     ui.PauseBtn->setFont(GameFont(13, false));
-    ui.PauseBtn->setIcon(pngIcon(QStringLiteral(":/artwork/pause.png")));
+    ui.PauseBtn->setIcon(ownIcon(QStringLiteral(":/artwork/pause.png")));
     ui.EndBtn->setFont(GameFont(13, false));
-    ui.EndBtn->setIcon(pngIcon(QStringLiteral(":/artwork/end.png")));
+    ui.EndBtn->setIcon(ownIcon(QStringLiteral(":/artwork/end.png")));
     for (QPushButton* button : {ui.PauseBtn, ui.EndBtn})
         button->setIconSize(QSize(24, 24));
 }

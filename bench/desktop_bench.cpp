@@ -8,19 +8,26 @@
 //
 //   glimmet_bench_desktop --game <folder with glimmet> --floor <floor executable>
 //                         [--runs N] [--idle-runs M] [--sound KEY=VALUE]... [--label TEXT]
-//                         [--only-idle]
+//                         [--only-idle] [--before <folder>]
+//                         [--peer NAME=EXECUTABLE]... [--peer-env KEY=VALUE]...
 //   glimmet_bench_desktop --game <folder> --floor <exe> --timeline N [--sound KEY=VALUE]...
+//                         [--before <folder>]
 //   glimmet_bench_desktop --game <folder with glimmet> --long-play MINUTES [--sound KEY=VALUE]...
 //                         [--label TEXT]
 //
 // --sound sets the game's environment for reaching (or not reaching) a sound output; --label
 // names that setting in the rows that depend on it; --only-idle leaves out the floor and prints
 // only the rows that depend on the sound output; --timeline prints the steps of the game's
-// start-up (its own marks, GLIMMET_TRACE_STARTUP=1) after the process start instead.
-// Start-up is the time from just before the process is started to the first frame on the
-// screen that equals the window's settled picture (within a caret's worth of pixels): for the
-// game, the settings page painted, all six pictures loaded and the settings file read (both
-// happen before the window is shown). The screen is read every 2 ms.
+// start-up (its own marks, GLIMMET_TRACE_STARTUP=1) after the process start instead. --before
+// measures another build of the game (its folder) in the same rounds, for start-up and memory
+// (and in the timeline); --peer another game of the kind, for its start-up, with the
+// environment the --peer-env settings add.
+// Start-up is the time from just before the process is started to its first frame on the
+// screen, read by two readers on every start (first_frame.h): the first frame equal to the
+// window's settled picture, polled every 0.5 ms, and the first frame not of one colour, taken
+// at the display's damage report. For the game that is the settings page painted, all six
+// pictures loaded and the settings file read (both happen before the window is shown). One start
+// of each program comes first and is not counted.
 //
 // Processor time is utime + stime of /proc/<pid>/stat (all threads, ticks of 10 ms) over each
 // window: 10 s on the settings page, 5 s of the key set-up waiting for a key, 10 s on a paused
@@ -42,6 +49,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "first_frame.h"
 
 #include <fcntl.h>
 #include <sys/select.h>
@@ -239,11 +248,6 @@ std::string descriptorChange(const std::map<std::string, int>& before,
 
 // --- the display ---------------------------------------------------------------------------
 
-struct Frame {
-    Clock::time_point shown;
-    std::vector<char> pixels;
-};
-
 class XScreen {
 public:
     XScreen()
@@ -294,17 +298,6 @@ public:
     }
 
     void forget() { events.clear(); }
-
-    std::vector<char> grab(Window window, int width, int height)
-    {
-        XImage* image =
-            XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-        if (!image)
-            return {};
-        std::vector<char> pixels(image->data, image->data + image->bytes_per_line * height);
-        XDestroyImage(image);
-        return pixels;
-    }
 
     ::Display* display = nullptr;
     Window root = 0;
@@ -395,51 +388,36 @@ std::string id(Window window)
     return std::to_string(static_cast<unsigned long>(window));
 }
 
-std::size_t differingPixels(const std::vector<char>& a, const std::vector<char>& b)
-{
-    std::size_t count = 0;
-    for (std::size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4)
-        count += std::memcmp(&a[i], &b[i], 3) != 0;
-    return count + (std::max(a.size(), b.size()) - std::min(a.size(), b.size())) / 4;
-}
-
 constexpr int MainWidth = 518, MainHeight = 350;
 constexpr int BoxWidth = 351, BoxHeight = 83;
 
 struct Started {
     Window window;
-    double startUpMs;
+    double startUpMs;     // the settled picture
+    double firstDrawnMs;  // the first frame not of one colour, on X damage
 };
 
-// Starts the program and waits until its window shows its settled picture.
+// Starts the program and reads its first frame with both readers (see first_frame.h); the
+// window must be `width` x `height` unless they are 0.
 Started startAndWait(XScreen& screen, Process& process, const std::string& exe,
                      const std::string& folder, const std::vector<std::string>& environment,
-                     const std::string& errorFile = {})
+                     const std::string& errorFile = {}, int width = MainWidth,
+                     int height = MainHeight)
 {
     screen.forget();
+    FirstFrameWatch watch;
     start(process, exe, folder, environment, errorFile);
-    Clock::time_point mappedAt;
-    const auto window = screen.waitFor(process.pid, true, MainWidth, MainHeight, 20s, &mappedAt);
-    if (!window)
-        throw Failure("no window appeared within 20 s");
-    // Every change of the picture until it has been settled for a while.
-    std::vector<Frame> frames;
-    const auto end = mappedAt + 1500ms;
-    while (Clock::now() < end) {
-        auto pixels = screen.grab(*window, MainWidth, MainHeight);
-        const auto when = Clock::now();
-        if (!pixels.empty() && (frames.empty() || pixels != frames.back().pixels))
-            frames.push_back({when, std::move(pixels)});
-        std::this_thread::sleep_for(2ms);
-    }
-    if (frames.empty())
-        throw Failure("the window could not be read");
-    const auto& settled = frames.back().pixels;
-    const std::size_t tolerance = std::size_t(MainWidth) * MainHeight / 200;  // a caret blinks
-    for (const Frame& frame : frames)
-        if (differingPixels(frame.pixels, settled) <= tolerance)
-            return {*window, ms(frame.shown - process.started)};
-    return {*window, ms(frames.back().shown - process.started)};
+    const FirstFrames frames = watch.read(process.pid, process.started, 20s);
+    if (!frames.window)
+        throw Failure(exe + ": no window appeared within 20 s");
+    if (width && (frames.width != width || frames.height != height))
+        throw Failure(exe + ": the window is " + std::to_string(frames.width) + " x " +
+                      std::to_string(frames.height));
+    if (frames.settledMs < 0)
+        throw Failure(exe + ": the window's picture did not settle");
+    if (frames.firstDrawnMs < 0)
+        throw Failure(exe + ": nothing was drawn in the window");
+    return {frames.window, frames.settledMs, frames.firstDrawnMs};
 }
 
 // Processor share of one core over a window of `length`.
@@ -528,18 +506,60 @@ void row(const std::string& measure, const Sample& game, const Sample* floor, co
     std::fflush(stdout);
 }
 
+// One program's first frames over the rounds, by both readers: their times, the difference
+// between them on each start (settled − first drawn: how far the readers agree), and, for a
+// program measured beside the floor, the ratio of each start to the floor's start just before.
+struct StartUps {
+    Sample settled, firstDrawn, gap, settledRatio, firstDrawnRatio;
+
+    void add(const Started& started, const StartUps* floor = nullptr)
+    {
+        settled.add(started.startUpMs);
+        firstDrawn.add(started.firstDrawnMs);
+        gap.add(started.startUpMs - started.firstDrawnMs);
+        if (floor) {
+            settledRatio.add(started.startUpMs / floor->settled.values.back());
+            firstDrawnRatio.add(started.firstDrawnMs / floor->firstDrawn.values.back());
+        }
+    }
+};
+
+constexpr const char* SettledReader = "settled picture, read every 0.5 ms";
+constexpr const char* FirstDrawnReader = "first frame not of one colour, on X damage";
+
+// The rows of a program's start-up beside the floor's, one for each reader.
+void startUpRows(const std::string& measure, const StartUps& program, const StartUps& floor,
+                 const std::string& settledTarget, const std::string& firstDrawnTarget)
+{
+    row(measure + " (" + SettledReader + ")", program.settled, &floor.settled, "ms", 1,
+        settledTarget, &program.settledRatio);
+    row(measure + " (" + FirstDrawnReader + ")", program.firstDrawn, &floor.firstDrawn, "ms", 1,
+        firstDrawnTarget, &program.firstDrawnRatio);
+}
+
+// How far the two readers agree: the difference on each start, for a program and the floor.
+void agreementRow(const std::string& measure, const StartUps& program, const StartUps& floor)
+{
+    std::printf("| %s: settled − first drawn, same start | %s | %s | - | within ±1 ms |\n",
+                measure.c_str(), figure(program.gap, "ms", 2).c_str(),
+                figure(floor.gap, "ms", 2).c_str());
+    std::fflush(stdout);
+}
+
 struct GameFigures {
-    Sample startUp, rss, rssAfterTune, settingsPage, keySetUp, pausedPage, gameOver, farewell;
+    StartUps startUp;
+    Sample rss, rssAfterTune, settingsPage, keySetUp, pausedPage, gameOver, farewell;
     Sample gameOverMs, farewellMs;
 };
 
 // The settings page, the key set-up, a game started, paused and ended, and the farewell.
 void playOnce(XScreen& screen, const std::string& folder,
-              const std::vector<std::string>& environment, bool startUpOnly, GameFigures& out)
+              const std::vector<std::string>& environment, bool startUpOnly, GameFigures& out,
+              const StartUps* floor)
 {
     Process game;
     const Started started = startAndWait(screen, game, folder + "/glimmet", folder, environment);
-    out.startUp.add(started.startUpMs);
+    out.startUp.add(started, floor);
     std::this_thread::sleep_for(1s);
     out.rss.add(rssMiB(game.pid));
     const std::string window = id(started.window);
@@ -680,36 +700,51 @@ LongPlay playLong(XScreen& screen, const std::string& folder,
     return out;
 }
 
+// Another game of the kind, as Debian packages it, measured in the same rounds: its first frame
+// by the same readers, its window whatever size it has. It runs in the folder the benchmark runs
+// in, with the environment --peer-env gives (a home of its own), and is ended after each start.
+struct Peer {
+    std::string name, executable;
+    StartUps startUp;
+
+    Started startOnce(XScreen& screen, const std::vector<std::string>& environment)
+    {
+        Process peer;
+        const Started started = startAndWait(screen, peer, executable, ".", environment, {}, 0, 0);
+        kill(peer.pid, SIGTERM);
+        if (!peer.exitedWithin(5s))
+            peer.finish();
+        return started;
+    }
+    void warmUp(XScreen& screen, const std::vector<std::string>& environment)
+    {
+        startOnce(screen, environment);
+    }
+    void measure(XScreen& screen, const std::vector<std::string>& environment,
+                 const StartUps& floor)
+    {
+        startUp.add(startOnce(screen, environment), &floor);
+    }
+};
+
 // The start-up timeline: the game with GLIMMET_TRACE_STARTUP=1, its marks (read on the same
 // clock as the launch) placed after the moment just before the process was started, the median
 // of `runs` starts each, and the first frame on the screen as the other rows measure it, for the
-// game and for the floor, started in turn.
-void printTimeline(XScreen& screen, const std::string& folder, const std::string& floorExe,
-                   const std::vector<std::string>& environment, int runs)
-{
+// game and for the floor, started in turn. With a build before (`beforeFolder`), that one too
+// in the same rounds, beside it.
+struct Timeline {
     std::vector<std::string> order;
     std::map<std::string, Sample> marks;
-    Sample gameFrame, floorFrame, ratios;
-    char traceFile[] = "/tmp/glimmet-timeline-XXXXXX";
-    const int fd = mkstemp(traceFile);
-    if (fd < 0)
-        throw Failure("no file for the timeline");
-    close(fd);
-    std::vector<std::string> traced = environment;
-    traced.push_back("GLIMMET_TRACE_STARTUP=1");
-    for (int run = 0; run < runs; ++run) {
-        {
-            Process floor;
-            floorFrame.add(startAndWait(screen, floor, floorExe, ".", {}).startUpMs);
-            kill(floor.pid, SIGTERM);
-            floor.exitedWithin(5s);
-        }
+    StartUps frame;
+
+    void run(XScreen& screen, const std::string& folder, const std::vector<std::string>& traced,
+             const std::string& traceFile, const StartUps& floor)
+    {
         Process game;
-        gameFrame.add(
-            startAndWait(screen, game, folder + "/glimmet", folder, traced, traceFile).startUpMs);
-        ratios.add(gameFrame.values.back() / floorFrame.values.back());
-        kill(game.pid, SIGTERM);
-        game.exitedWithin(10s);
+        frame.add(startAndWait(screen, game, folder + "/glimmet", folder, traced, traceFile),
+                  &floor);
+        // Only its start is measured: ended at once, without its farewell.
+        game.finish();
         const double launched =
             std::chrono::duration<double, std::milli>(game.started.time_since_epoch()).count();
         std::ifstream trace(traceFile);
@@ -726,18 +761,102 @@ void printTimeline(XScreen& screen, const std::string& folder, const std::string
             marks[what].add(clock - launched);
         }
     }
+
+    std::string mark(const std::string& what) const
+    {
+        const auto found = marks.find(what);
+        return found == marks.end() ? "-" : figure(found->second, "ms", 1);
+    }
+};
+
+void printTimeline(XScreen& screen, const std::string& folder, const std::string& beforeFolder,
+                   const std::string& floorExe, const std::vector<std::string>& environment,
+                   int runs)
+{
+    Timeline game, before;
+    StartUps floorFrame;
+    char traceFile[] = "/tmp/glimmet-timeline-XXXXXX";
+    const int fd = mkstemp(traceFile);
+    if (fd < 0)
+        throw Failure("no file for the timeline");
+    close(fd);
+    std::vector<std::string> traced = environment;
+    traced.push_back("GLIMMET_TRACE_STARTUP=1");
+    const bool withBefore = !beforeFolder.empty();
+    // One start of each first, not counted: the files they read are in the page cache.
+    for (const std::string& exe :
+         {floorExe, folder + "/glimmet", withBefore ? beforeFolder + "/glimmet" : std::string()}) {
+        if (exe.empty())
+            continue;
+        Process warm;
+        startAndWait(screen, warm, exe, exe == floorExe ? "." : exe.substr(0, exe.rfind('/')),
+                     environment);
+        kill(warm.pid, SIGTERM);
+        warm.exitedWithin(10s);
+    }
+    for (int run = 0; run < runs; ++run) {
+        {
+            Process floor;
+            floorFrame.add(startAndWait(screen, floor, floorExe, ".", {}));
+            kill(floor.pid, SIGTERM);
+            floor.exitedWithin(5s);
+        }
+        // The build before in every other round first, so neither always follows the floor.
+        if (withBefore && run % 2 == 1)
+            before.run(screen, beforeFolder, traced, traceFile, floorFrame);
+        game.run(screen, folder, traced, traceFile, floorFrame);
+        if (withBefore && run % 2 == 0)
+            before.run(screen, beforeFolder, traced, traceFile, floorFrame);
+    }
     unlink(traceFile);
+    std::vector<std::string> order = game.order;
+    for (const std::string& what : before.order)
+        if (!game.marks.count(what))
+            order.push_back(what);
     std::printf(
-        "| step of the start-up (GLIMMET_TRACE_STARTUP=1) | ms after the process start | | |\n");
-    std::printf("|---|---|---|---|\n");
-    std::printf("| process started (fork, just before exec) | 0 | | |\n");
+        "| step of the start-up (GLIMMET_TRACE_STARTUP=1), ms after the process start | "
+        "this build |%s\n",
+        withBefore ? " the build before |" : "");
+    std::printf("|---|---|%s\n", withBefore ? "---|" : "");
+    std::printf("| process started (fork, just before exec) | 0 |%s\n", withBefore ? " 0 |" : "");
     for (const std::string& what : order)
-        std::printf("| %s | %s | | |\n", what.c_str(), figure(marks[what], "ms", 1).c_str());
+        std::printf("| %s | %s |%s\n", what.c_str(), game.mark(what).c_str(),
+                    withBefore ? (" " + before.mark(what) + " |").c_str() : "");
+    const auto frames = [&](const char* reader, Sample StartUps::*times, Sample StartUps::*ratios) {
+        std::printf("| first frame on the screen (%s): the game | %s |%s\n", reader,
+                    figure(game.frame.*times, "ms", 1).c_str(),
+                    withBefore ? (" " + figure(before.frame.*times, "ms", 1) + " |").c_str() : "");
+        std::printf("| the floor's first frame in the same rounds (%s) | %s |%s\n", reader,
+                    figure(floorFrame.*times, "ms", 1).c_str(), withBefore ? " |" : "");
+        const auto ratio = [](const Sample& r) {
+            char text[96];
+            std::snprintf(text, sizeof text, "%.2f× (pairs: IQR %.2f–%.2f, range %.2f–%.2f)",
+                          r.median(), r.quantile(0.25), r.quantile(0.75), r.min(), r.max());
+            return std::string(text);
+        };
+        std::printf("| ratio to the floor (%s) | %s |%s\n", reader,
+                    ratio(game.frame.*ratios).c_str(),
+                    withBefore ? (" " + ratio(before.frame.*ratios) + " |").c_str() : "");
+    };
+    frames(SettledReader, &StartUps::settled, &StartUps::settledRatio);
+    frames(FirstDrawnReader, &StartUps::firstDrawn, &StartUps::firstDrawnRatio);
     std::printf(
-        "| first frame on the screen, read from outside: game | %s | floor %s | %.2f× (pairs: "
-        "IQR %.2f–%.2f, range %.2f–%.2f) |\n",
-        figure(gameFrame, "ms", 1).c_str(), figure(floorFrame, "ms", 1).c_str(), ratios.median(),
-        ratios.quantile(0.25), ratios.quantile(0.75), ratios.min(), ratios.max());
+        "| the readers' difference on the same start (settled − first drawn): the game | "
+        "%s |%s\n",
+        figure(game.frame.gap, "ms", 2).c_str(),
+        withBefore ? (" " + figure(before.frame.gap, "ms", 2) + " |").c_str() : "");
+    std::printf("| the readers' difference on the same start: the floor | %s |%s\n",
+                figure(floorFrame.gap, "ms", 2).c_str(), withBefore ? " |" : "");
+    if (withBefore) {
+        // Round by round, so that a load on the machine that comes and goes cancels out.
+        Sample saved;
+        for (std::size_t i = 0; i < game.frame.settled.values.size(); ++i)
+            saved.add(before.frame.settled.values[i] - game.frame.settled.values[i]);
+        std::printf(
+            "| first frame, the build before − this build in the same round (settled "
+            "picture) | %s (IQR %.2f–%.2f) | |\n",
+            figure(saved, "ms", 2).c_str(), saved.quantile(0.25), saved.quantile(0.75));
+    }
 }
 
 }  // namespace
@@ -750,6 +869,10 @@ int main(int argc, char** argv)
     bool onlyIdle = false;
     double longPlayMinutes = 0;
     int timelineRuns = 0;
+    std::vector<Peer> peers;
+    std::vector<std::string> peerEnvironment;
+    std::string beforeFolder;
+    XInitThreads();  // the first-frame readers read the display from threads of their own
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto next = [&]() -> std::string {
@@ -775,6 +898,16 @@ int main(int argc, char** argv)
             longPlayMinutes = std::stod(next());
         else if (arg == "--timeline")
             timelineRuns = std::stoi(next());
+        else if (arg == "--peer") {
+            const std::string peer = next();
+            const auto equals = peer.find('=');
+            if (equals == std::string::npos || equals == 0)
+                throw Failure("--peer needs NAME=EXECUTABLE");
+            peers.push_back({peer.substr(0, equals), peer.substr(equals + 1), {}});
+        } else if (arg == "--peer-env")
+            peerEnvironment.push_back(next());
+        else if (arg == "--before")
+            beforeFolder = next();
         else {
             std::fprintf(stderr, "unknown argument %s\n", arg.c_str());
             return 2;
@@ -826,7 +959,7 @@ int main(int argc, char** argv)
     if (timelineRuns > 0) {
         try {
             XScreen screen;
-            printTimeline(screen, gameFolder, floorExe, sound, timelineRuns);
+            printTimeline(screen, gameFolder, beforeFolder, floorExe, sound, timelineRuns);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "timeline failed: %s\n", error.what());
             return 1;
@@ -835,37 +968,90 @@ int main(int argc, char** argv)
     }
     try {
         XScreen screen;
-        GameFigures game;
-        Sample floorStartUp, floorRss, startUpRatios, rssRatios, tuneRssRatios;
+        GameFigures game, before;
+        StartUps floorStartUp;
+        Sample floorRss, rssRatios, tuneRssRatios, beforeRssRatios, beforeTuneRssRatios;
+        const bool withBefore = !beforeFolder.empty() && !onlyIdle;
+        if (!onlyIdle) {
+            // One start of each, not counted: the files they read are in the page cache, and a
+            // peer has made its first-run files, before the first round.
+            {
+                Process warm;
+                startAndWait(screen, warm, floorExe, ".", {});
+                kill(warm.pid, SIGTERM);
+                warm.exitedWithin(5s);
+            }
+            for (const std::string& folder : {gameFolder, beforeFolder}) {
+                if (folder.empty())
+                    continue;
+                Process warm;
+                startAndWait(screen, warm, folder + "/glimmet", folder, sound);
+                kill(warm.pid, SIGTERM);
+                warm.exitedWithin(10s);
+            }
+            for (Peer& peer : peers)
+                peer.warmUp(screen, peerEnvironment);
+        }
         for (int run = 0; run < runs; ++run) {
             if (!onlyIdle) {
                 Process floor;
-                const Started started = startAndWait(screen, floor, floorExe, ".", {});
-                floorStartUp.add(started.startUpMs);
+                floorStartUp.add(startAndWait(screen, floor, floorExe, ".", {}));
                 std::this_thread::sleep_for(1s);
                 floorRss.add(rssMiB(floor.pid));
                 kill(floor.pid, SIGTERM);
                 floor.exitedWithin(5s);
             }
-            playOnce(screen, gameFolder, sound, run >= idleRuns, game);
+            // The build before, in every other round before this one, so that neither of the two
+            // always comes first after the floor.
+            const auto playBefore = [&] {
+                playOnce(screen, beforeFolder, sound, true, before, &floorStartUp);
+                beforeRssRatios.add(before.rss.values.back() / floorRss.values.back());
+                beforeTuneRssRatios.add(before.rssAfterTune.values.back() / floorRss.values.back());
+            };
+            if (withBefore && run % 2 == 1)
+                playBefore();
+            playOnce(screen, gameFolder, sound, run >= idleRuns, game,
+                     onlyIdle ? nullptr : &floorStartUp);
+            if (withBefore && run % 2 == 0)
+                playBefore();
             if (!onlyIdle) {
-                startUpRatios.add(game.startUp.values.back() / floorStartUp.values.back());
                 rssRatios.add(game.rss.values.back() / floorRss.values.back());
                 tuneRssRatios.add(game.rssAfterTune.values.back() / floorRss.values.back());
+                for (Peer& peer : peers)
+                    peer.measure(screen, peerEnvironment, floorStartUp);
             }
         }
         const std::string in = " (" + label + ")";
         if (!onlyIdle) {
-            row("start-up to the settings page painted", game.startUp, &floorStartUp, "ms", 0,
-                "≤ 1.15× floor", &startUpRatios);
-            row("memory after start-up (RSS)", game.rss, &floorRss, "MiB", 1, "≤ 1.5× floor",
+            startUpRows("start-up to the settings page painted", game.startUp, floorStartUp,
+                        "≤ 1.10× floor", "≤ 1.10× floor");
+            agreementRow("start-up", game.startUp, floorStartUp);
+            row("memory after start-up (RSS)", game.rss, &floorRss, "MiB", 1, "≤ 1.10× floor",
                 &rssRatios);
+            if (withBefore) {
+                startUpRows("the build before: start-up", before.startUp, floorStartUp, "-", "-");
+                agreementRow("the build before: start-up", before.startUp, floorStartUp);
+                row("the build before: memory after start-up (RSS)", before.rss, &floorRss, "MiB",
+                    1, "-", &beforeRssRatios);
+                row("the build before: memory after the first tune (RSS)" + in, before.rssAfterTune,
+                    &floorRss, "MiB", 1, "-", &beforeTuneRssRatios);
+            }
+            for (const Peer& peer : peers) {
+                char target[64];
+                std::snprintf(target, sizeof target, "the game: %.2f×",
+                              game.startUp.settledRatio.median());
+                const std::string settledTarget = target;
+                std::snprintf(target, sizeof target, "the game: %.2f×",
+                              game.startUp.firstDrawnRatio.median());
+                startUpRows("start-up of a peer, " + peer.name, peer.startUp, floorStartUp,
+                            settledTarget, target);
+            }
         }
         // The tunes play from their renderings through a sound server; without one the
         // synthesizer is loaded, with the memory it takes.
         const bool soundServer = label.find("no sound") == std::string::npos;
         row("memory after the first tune (RSS)" + in, game.rssAfterTune, &floorRss, "MiB", 1,
-            soundServer ? "≤ 1.25× floor" : "≤ 1.5× floor", onlyIdle ? nullptr : &tuneRssRatios);
+            soundServer ? "≤ 1.20× floor" : "≤ 1.5× floor", onlyIdle ? nullptr : &tuneRssRatios);
         row("idle CPU, settings page, 10 s" + in, game.settingsPage, nullptr, "%", 2, "< 1 %");
         row("idle CPU, key set-up waiting for a key, 5 s" + in, game.keySetUp, nullptr, "%", 2,
             "< 1 %");

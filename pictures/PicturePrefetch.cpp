@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 
 #include <sys/stat.h>
 
@@ -19,15 +20,22 @@ PicturePrefetch* active = nullptr;
 
 }  // namespace
 
-PicturePrefetch::PicturePrefetch(const QString& folder, const QStringList& names)
+PicturePrefetch::PicturePrefetch(const QString& folder, const QStringList& names,
+                                 const QStringList& resourcePaths, std::function<void()> onStart)
 {
+    for (const QString& path : resourcePaths)
+        resources.push_back({path, false, false, {}});
     const QDir dir(folder);
     for (const QString& name : names) {
         Entry entry;
         entry.path = QDir::cleanPath(dir.absoluteFilePath(name));
         entries.push_back(std::move(entry));
     }
-    worker = std::thread([this] { run(); });
+    worker = std::thread([this, onStart = std::move(onStart)] {
+        if (onStart)
+            onStart();
+        run();
+    });
 }
 
 PicturePrefetch::~PicturePrefetch()
@@ -50,6 +58,18 @@ std::optional<PicturePrefetch::Identity> PicturePrefetch::identityOf(const QStri
 
 void PicturePrefetch::run()
 {
+    for (Resource& resource : resources) {
+        // The paths are not changed once the thread runs; the results are handed over locked.
+        QImageReader reader(resource.path, QFileInfo(resource.path).suffix().toLatin1());
+        reader.setAutoDetectImageFormat(false);
+        QImage picture = reader.read();
+        {
+            std::lock_guard lock(mutex);
+            resource.done = true;
+            resource.picture = std::move(picture);
+        }
+        finished.notify_all();
+    }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         QString path;
         {
@@ -99,6 +119,23 @@ std::optional<QImage> PicturePrefetch::take(const QString& fileName)
         const Identity read = *entry.identity;
         lock.unlock();
         if (identityOf(path) != read)
+            return std::nullopt;
+        return picture;
+    }
+    return std::nullopt;
+}
+
+std::optional<QImage> PicturePrefetch::takeResource(const QString& path)
+{
+    std::unique_lock lock(mutex);
+    for (Resource& resource : resources) {
+        if (resource.path != path || resource.taken)
+            continue;
+        finished.wait(lock, [&resource] { return resource.done; });
+        resource.taken = true;
+        QImage picture = std::move(resource.picture);
+        resource.picture = QImage();
+        if (picture.isNull())
             return std::nullopt;
         return picture;
     }

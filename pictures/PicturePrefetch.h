@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,10 +22,16 @@
 // (the same path from the current folder, the same file, unchanged since it was read); any other
 // case, and every failure, is loaded there as it would have been, so the order, the pictures and
 // the error messages stay what they are without the prefetch.
+//
+// The small pictures the window takes from the program's own resources (its icons) can be
+// decoded there too, before the files.
 class PicturePrefetch {
 public:
-    // Starts reading `names` in `folder`, in that order.
-    PicturePrefetch(const QString& folder, const QStringList& names);
+    // Starts decoding the `resources` (":/..." paths, each by the reader its suffix names), then
+    // reading `names` in `folder`, in that order. `onStart` runs first on the thread (the program
+    // moves it beside its main thread there).
+    PicturePrefetch(const QString& folder, const QStringList& names,
+                    const QStringList& resources = {}, std::function<void()> onStart = {});
     ~PicturePrefetch();
     PicturePrefetch(const PicturePrefetch&) = delete;
     PicturePrefetch& operator=(const PicturePrefetch&) = delete;
@@ -33,6 +40,9 @@ public:
     // if it is still being read; nothing when it was not read or is no longer that file. Each
     // picture is given once.
     std::optional<QImage> take(const QString& fileName);
+    // The picture decoded for the resource `path`, waiting for it if it is still being decoded;
+    // nothing when it was not asked for or could not be decoded. Each is given once.
+    std::optional<QImage> takeResource(const QString& path);
 
     // The prefetch LoadFromZFile consults; none unless the program sets one.
     static PicturePrefetch* current();
@@ -54,10 +64,18 @@ private:
         QImage picture;
     };
 
+    struct Resource {
+        QString path;
+        bool done = false;
+        bool taken = false;
+        QImage picture;
+    };
+
     void run();
 
     std::mutex mutex;
     std::condition_variable finished;
+    std::vector<Resource> resources;
     std::vector<Entry> entries;
     std::thread worker;
 };

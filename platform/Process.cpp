@@ -11,6 +11,9 @@
 
 #include <fontconfig/fontconfig.h>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
 #include <unistd.h>
 #include <cerrno>
 #include <string>
@@ -42,7 +45,43 @@ void enterProgramFolder()
         throw GlimmetError(folderErrorText(errno));
 }
 
-FontConfigurationLoad::FontConfigurationLoad() : reading([] { FcInit(); }) {}
+int makerProcessor()
+{
+#ifdef __linux__
+    return sched_getcpu();
+#else
+    return -1;
+#endif
+}
+
+void leaveMakersProcessor(int makerProcessor)
+{
+#ifdef __linux__
+    if (makerProcessor < 0 || makerProcessor >= CPU_SETSIZE)
+        return;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || !CPU_ISSET(makerProcessor, &allowed))
+        return;
+    cpu_set_t others = allowed;
+    CPU_CLR(makerProcessor, &others);
+    if (CPU_COUNT(&others) == 0)
+        return;
+    // Moved off at once; from then on free to go anywhere it was allowed to.
+    if (sched_setaffinity(0, sizeof others, &others) == 0)
+        sched_setaffinity(0, sizeof allowed, &allowed);
+#else
+    (void)makerProcessor;
+#endif
+}
+
+FontConfigurationLoad::FontConfigurationLoad()
+    : reading([maker = makerProcessor()] {
+          leaveMakersProcessor(maker);
+          FcInit();
+      })
+{
+}
 
 FontConfigurationLoad::~FontConfigurationLoad()
 {

@@ -24,8 +24,18 @@ inline void returnFreedMemory()
     malloc_trim(0);
 }
 
+// A thread the program makes starts on the processor of the thread that made it, and Linux
+// leaves it there for milliseconds, taking turns with its maker instead of running beside it: a
+// helper of the start-up that works for 3 ms then makes the main thread 3 ms later. Called first
+// thing in such a thread with the processor its maker was on (makerProcessor() in the maker), it
+// moves to another processor the program may use, then lets the scheduler place it freely again.
+// Where the program has one processor, or its processor is not known, it stays.
+int makerProcessor();
+void leaveMakersProcessor(int makerProcessor);
+
 // Reads the font configuration (some fifty files of rules, a cache per font folder) on a thread
-// of its own while the application connects to the display; wait() before the first text.
+// of its own, beside the main thread, while the application connects to the display; wait()
+// before the first text.
 class FontConfigurationLoad {
 public:
     FontConfigurationLoad();

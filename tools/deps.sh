@@ -17,7 +17,7 @@ packages=(
   qt6-tools-dev qt6-l10n-tools
   libxkbcommon-dev libxkbcommon-x11-dev libwayland-dev xkb-data
   qt6-translations-l10n
-  zlib1g-dev libfontconfig-dev libpulse-dev libx11-dev
+  zlib1g-dev libfontconfig-dev libpulse-dev libx11-dev libxext-dev libxdamage-dev
   libfluidsynth-dev timgm6mb-soundfont
   libsdl2-dev
   fonts-liberation2 fonts-dejavu-core

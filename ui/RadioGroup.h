@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QImage>
+#include <QString>
 
 // A captioned frame around a group of radio buttons, drawn as the game's classic controls are:
 // an etched line whose top edge runs through the middle of the caption, which interrupts it a
@@ -18,6 +20,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// Fusion, Qt's style on most desktops, draws a group box's frame from a picture of its own, which
+// Qt 6.4 reads in a way that loads every image plug-in Qt has (see RadioGroup.cpp). The
+// uncaptioned group files the picture, read as the PNG it is, where the style looks for it first,
+// before its first paint; a program that has it decoded already (beside its start-up) files it
+// earlier with that picture. Filed once; later calls do nothing.
+const QString& groupFramePicturePath();
+void fileGroupFramePicture(const QImage& decoded = {});
 
 // A frame around a group of radio buttons that shows no caption: its title is there for a screen
 // reader, which names the group with the button the focus lands on, and is never drawn.

@@ -270,6 +270,8 @@ private slots:
     void decodesAsQtDoes();
     void prefetchedPictures_data();
     void prefetchedPictures();
+    void prefetchedResources_data();
+    void prefetchedResources();
 
 private:
     QTemporaryDir dir_;
@@ -1040,6 +1042,45 @@ void TestPictures::prefetchedPictures()
     }
     // A picture is given once: a second load of the name reads the file.
     QVERIFY(!prefetch.take("Prefetched.zcb"));
+}
+
+void TestPictures::prefetchedResources_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a PNG") << "png";
+    QTest::newRow("a bitmap") << "bmp";
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("not of the format its name says") << "bmp in a png";
+}
+
+void TestPictures::prefetchedResources()
+{
+    // The small pictures of the program's own, decoded beside the start-up before the files: each
+    // is given once, as its own format's reader decodes it; one that cannot be decoded is not
+    // given at all, so its control reads it itself.
+    QFETCH(QString, kind);
+    const QImage picture = truecolourPicture();
+    const QString name = QStringLiteral("Resource.") + (kind == "bmp" ? "bmp" : "png");
+    const QString path = QDir::current().absoluteFilePath(name);
+    QFile::remove(path);
+    if (kind == "png" || kind == "bmp")
+        QVERIFY(picture.save(path, kind.toLatin1()));
+    else if (kind == "bmp in a png")
+        writeFile(path, bitmapFile(picture));
+    writeFile("First.zcb", zlibCompress(bitmapFile(picture), 9));
+
+    PicturePrefetch prefetch(QDir::currentPath(), {"First.zcb"}, {path});
+    // The files are read as before, after the pictures.
+    QVERIFY(prefetch.take("First.zcb"));
+    const auto given = prefetch.takeResource(path);
+    if (kind == "png" || kind == "bmp") {
+        QVERIFY(given);
+        QCOMPARE(rgb(*given), rgb(picture));
+    } else {
+        QVERIFY(!given);
+    }
+    QVERIFY(!prefetch.takeResource(path));
+    QVERIFY(!prefetch.takeResource(QDir::current().absoluteFilePath("Other.png")));
 }
 
 QTEST_MAIN(TestPictures)

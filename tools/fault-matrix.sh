@@ -68,6 +68,14 @@ sound_up() {
   own_sound_server "$1" "$work/sound" || { echo "the $1 server did not start"; exit 1; }
   export PULSE_SERVER=$sound_address
 }
+# Waits up to 10 s for a stream of the game's in the server.
+stream_in_server() {
+  for _ in $(seq 100); do
+    [[ $(pactl list short sink-inputs 2>/dev/null | wc -l) -gt 0 ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 sound_down() { [[ ${#sound_pids[@]} -gt 0 ]] && kill -KILL "${sound_pids[@]}" 2>/dev/null; sound_pids=(); }
 
 # The settings file: the default keys and settings, then BestScore ($1) and BestName ($2, ASCII).
@@ -129,7 +137,8 @@ into() {
     farewell) prepare 5000 Eva; start; main=$(window '^Glimmet$') || return 1; keys "$main" Escape ;;
     lost-server-box)
       prepare -1 ""; sound_up "$kind"; start; main=$(window '^Glimmet$') || return 1
-      keys "$main" Return; sleep 1; kill -KILL "$sound_server"; keys "$main" Escape
+      keys "$main" Return; stream_in_server || return 1
+      kill -KILL "$sound_server"; keys "$main" Escape
       window '^Glimmet$' "$main" >/dev/null || return 1 ;;
   esac
   sleep 0.7
@@ -201,7 +210,7 @@ group_sound() {
     x_up
     # Killed mid-game: one box at the game's end, none at the next game's.
     prepare 5000 Eva; sound_up "$kind"; start; main=$(window '^Glimmet$')
-    keys "$main" Return; sleep 1; kill -KILL "$sound_server"; keys "$main" Escape
+    keys "$main" Return; stream_in_server; kill -KILL "$sound_server"; keys "$main" Escape
     boxes_seen=0
     if lost=$(box_within 30); then boxes_seen=1; sleep 0.3; keys "$lost" Return; fi
     sleep 5.5; keys "$main" Return; sleep 1; keys "$main" Escape

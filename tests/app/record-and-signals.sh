@@ -246,7 +246,14 @@ for kind in pulseaudio pipewire; do
   prepare -1 ""
   PULSE_SERVER=$sound_address start
   keys "$main" Return
-  sleep 1
+  # The game's start tune plays into the server before it is killed (a loaded machine may take
+  # a while to get there).
+  for _ in $(seq 100); do
+    [[ $(PULSE_SERVER=$sound_address pactl list short sink-inputs 2>/dev/null | wc -l) -gt 0 ]] && break
+    sleep 0.1
+  done
+  [[ $(PULSE_SERVER=$sound_address pactl list short sink-inputs 2>/dev/null | wc -l) -gt 0 ]] ||
+    fail "$kind: the start tune did not reach the server"
   kill -KILL "$sound_server"
   keys "$main" Escape
   lost=$(box) || fail "$kind: no box for the lost sound server"

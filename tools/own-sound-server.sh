@@ -30,6 +30,10 @@ own_sound_server() {
   chmod 700 "$folder/run"
   if [[ $kind == pipewire ]]; then
     socket=$folder/run/pulse/native
+    # No Bluetooth: WirePlumber 0.4 (Debian 12) watches logind's seats for it and quits where
+    # there is no logind (a minimal root, a container).
+    mkdir -p "$folder/config/wireplumber/bluetooth.lua.d"
+    echo "bluez_monitor.enabled = false" >"$folder/config/wireplumber/bluetooth.lua.d/80-glimmet-no-bluetooth.lua"
     (
       export HOME=$folder XDG_RUNTIME_DIR=$folder/run DBUS_SESSION_BUS_ADDRESS=unix:path=$folder/bus
       unset PULSE_SERVER PULSE_RUNTIME_PATH
@@ -42,6 +46,7 @@ own_sound_server() {
     for program in pipewire wireplumber pipewire-pulse; do
       (
         export HOME=$folder XDG_RUNTIME_DIR=$folder/run DBUS_SESSION_BUS_ADDRESS=unix:path=$folder/bus
+        export XDG_CONFIG_HOME=$folder/config
         unset PULSE_SERVER PULSE_RUNTIME_PATH
         exec "$program"
       ) >"$folder/$program.log" 2>&1 &

@@ -168,6 +168,17 @@ public:
                            QStringLiteral("unix:path=%1/bus").arg(folder));
         environment.remove(QStringLiteral("PULSE_SERVER"));
         if (kind == QLatin1String("pipewire")) {
+            // No Bluetooth: WirePlumber 0.4 (Debian 12) watches logind's seats for it and quits
+            // where there is no logind (a minimal root, a container).
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                               folder + QStringLiteral("/config"));
+            const QString noBluetooth =
+                folder + QStringLiteral("/config/wireplumber/bluetooth.lua.d");
+            QDir().mkpath(noBluetooth);
+            QFile lua(noBluetooth + QStringLiteral("/80-glimmet-no-bluetooth.lua"));
+            if (!lua.open(QIODevice::WriteOnly) || lua.write("bluez_monitor.enabled = false\n") < 0)
+                return false;
+            lua.close();
             QFile::remove(folder + QStringLiteral("/bus"));
             if (!run(environment, QStringLiteral("dbus-daemon"),
                      {QStringLiteral("--session"), QStringLiteral("--nofork"),

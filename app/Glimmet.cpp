@@ -37,9 +37,8 @@ int main(int argc, char** argv)
     // takes each at its place in the start-up (see PicturePrefetch).
     // The key set-up picture is the one of the game's language.
     const QString controls =
-        QFileInfo(GameLanguage::fileFor(
-                      Process::dataFolder() + QStringLiteral("/Controls.zcb"),
-                      GameLanguage::current()))
+        QFileInfo(GameLanguage::fileFor(Process::dataFolder() + QStringLiteral("/Controls.zcb"),
+                                        GameLanguage::current()))
             .fileName();
     PicturePrefetch pictures(
         Process::dataFolder(),

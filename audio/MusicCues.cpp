@@ -7,7 +7,6 @@
 #include "core/Settings.h"
 #include "platform/Process.h"
 
-
 MusicCues::MusicCues(Settings& settings, MidiPlayer& player,
                      std::function<void(const QString&)> showError, const QString& tuneFolder)
     : m_settings(settings),

@@ -147,7 +147,6 @@ void ShowRules(QWidget* parent)
     // The parent may go away during the modal loop and take the window with it.
     QPointer<TRulesForm> RulesForm = new TRulesForm(parent);
     const auto destroy = qScopeGuard([&] { delete RulesForm.data(); });
-    RulesForm->loadFile(
-        GameLanguage::rulesFile(Process::dataFolder(), GameLanguage::current()));
+    RulesForm->loadFile(GameLanguage::rulesFile(Process::dataFolder(), GameLanguage::current()));
     RulesForm->exec();
 }

@@ -239,10 +239,14 @@ def main():
     check = sys.argv[1:] == ["--check"]
     if sys.argv[1:] not in ([], ["--check"]):
         sys.exit("usage: tools/debian-copyright.py [--check]")
-    inside = subprocess.run(["git", "-C", ROOT, "rev-parse", "--show-toplevel"],
-                            capture_output=True, text=True)
-    if inside.returncode != 0 or os.path.realpath(inside.stdout.strip()) != os.path.realpath(ROOT):
-        print("SKIP: not a git checkout: the tracked files are not known")
+    try:
+        inside = subprocess.run(["git", "-C", ROOT, "rev-parse", "--show-toplevel"],
+                                capture_output=True, text=True)
+        top = inside.stdout.strip() if inside.returncode == 0 else ""
+    except FileNotFoundError:
+        top = ""
+    if not top or os.path.realpath(top) != os.path.realpath(ROOT):
+        print("SKIP: not a git checkout (or no git): the tracked files are not known")
         return 77 if check else 1
     text = generate()
     if not check:

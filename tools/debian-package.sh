@@ -45,10 +45,10 @@ in_build_root() {
   echo "== Debian $(cat /etc/debian_version): build-essential and the Build-Depends"
   apt-get update -qq
   apt_install build-essential >"$share/build-depends.log"
-  mkdir -p /build/source
-  tar -C /build/source -xJf "$share/$orig"
+  mkdir -p /build
+  tar -C /build -xJf "$share/$orig"
   cp "$share/$orig" /build/
-  (cd "/build/source/glimmet-$version" && dpkg-source -b .) >"$share/dpkg-source.log"
+  (cd "/build/glimmet-$version" && dpkg-source -b .) >"$share/dpkg-source.log"
   dsc=$(cd /build && ls glimmet_*.dsc)
   apt-get -o DPkg::Lock::Timeout=900 build-dep -y -qq --no-install-recommends "/build/$dsc" \
     >>"$share/build-depends.log"
@@ -211,8 +211,8 @@ sde=$(git log -1 --format=%ct)
 echo "$sde" >"$out/SOURCE_DATE_EPOCH"
 echo "== the source: the $(git ls-files | wc -l) tracked files as glimmet_$version.orig.tar.xz" \
      "(SOURCE_DATE_EPOCH $sde, $(date -u -d "@$sde" +%FT%TZ))"
-git ls-files -z | tar --null -T - --no-recursion --sort=name --mtime="@$sde" --owner=0 --group=0 \
-  --numeric-owner --transform "s,^,glimmet-$version/," -cJf "$out/glimmet_$version.orig.tar.xz"
+git ls-files -z | tar --null --no-recursion --sort=name --mtime="@$sde" --owner=0 --group=0 \
+  --numeric-owner --transform "s,^,glimmet-$version/," -cJf "$out/glimmet_$version.orig.tar.xz" -T -
 
 GLIMMET_ROOT_SHARE=$out tools/debian-root.sh "$release" bare bash tools/debian-package.sh --in-build-root
 echo "== at $(( SECONDS - start )) s"

@@ -6,8 +6,8 @@
 #
 # RELEASE is bookworm (Debian 12) or trixie (Debian 13), or its number; OUT the folder for the
 # packages and the logs (build-debian/RELEASE by default).
-#   1. the source: the files git tracks as glimmet_VERSION.orig.tar.xz, and the source package
-#      made from it (dpkg-source -b);
+#   1. the source: the files git tracks (but debian/) as glimmet_VERSION.orig.tar.xz, and the
+#      source package made from it and debian/ (dpkg-source -b);
 #   2. in a fresh root as tools/debian-root.sh makes it, with build-essential and the
 #      Build-Depends only, the network off (unshare --net): dpkg-buildpackage with the whole test
 #      suite in dh_auto_test (build A); then the same source again without the tests, in another
@@ -47,6 +47,7 @@ in_build_root() {
   apt_install build-essential >"$share/build-depends.log"
   mkdir -p /build
   tar -C /build -xJf "$share/$orig"
+  tar -C "/build/glimmet-$version" -xf "$share/debian.tar"
   cp "$share/$orig" /build/
   (cd "/build/glimmet-$version" && dpkg-source -b .) >"$share/dpkg-source.log"
   dsc=$(cd /build && ls glimmet_*.dsc)
@@ -106,7 +107,7 @@ in_build_root() {
   (cd "$cb/glimmet-$version" &&
    unshare --net setpriv --reuid="$builder" --regid="$builder" --init-groups -- \
      env -i PATH=/usr/bin:/bin HOME="/home/$builder" TZ=Asia/Tokyo LANG=cs_CZ.UTF-8 \
-     LOCPATH=/build/locale SOURCE_DATE_EPOCH="$sde" JOBS=1 \
+     LOCPATH=/build/locale SOURCE_DATE_EPOCH="$sde" JOBS="$(jobs)" \
      sh -c "umask 002 && $cpack_build") >"$share/cpack-b.log" 2>&1 ||
     { tail -n 80 "$share/cpack-b.log"; echo "CPack build B failed" >&2; return 1; }
   echo "   $(( SECONDS - t0 )) s"
@@ -137,37 +138,62 @@ in_build_root() {
   [[ $same == yes ]] || { echo "the builds are not reproducible" >&2; return 1; }
   echo "   build A and build B made the same bytes, for dpkg-buildpackage and for cpack"
 
-  echo "== lintian --pedantic -I -E"
+  echo "== lintian --pedantic -I -E, as $builder"
   apt_install lintian >/dev/null
   local status=0 target
   : >"$share/lintian.log"
   for target in "$share"/dh-a/glimmet_*.dsc "$share"/dh-a/glimmet_*_amd64.changes \
                 "$share"/dh-a/glimmet_*_amd64.deb "$share"/cpack-a/glimmet_*.deb; do
-    echo "-- lintian ${target#"$share"/}" | tee -a "$share/lintian.log"
-    lintian --pedantic -I -E --no-tag-display-limit "$target" 2>&1 | tee -a "$share/lintian.log" |
-      sed 's/^/   /' || true
+    echo "-- lintian ${target#"$share"/}" >>"$share/lintian.log"
+    setpriv --reuid="$builder" --regid="$builder" --init-groups -- env HOME="/home/$builder" \
+      lintian --pedantic -I -E --tag-display-limit 0 "$target" >>"$share/lintian.log" 2>&1 || true
   done
-  if grep -E '^[EW]: ' "$share/lintian.log" | grep -v ' new-package-should-close-itp-bug$'; then
+  sed 's/^/   /' "$share/lintian.log"
+  # A first upload closes the bug that announced it (an ITP): the one warning it may have, by its
+  # Debian 12 and Debian 13 names.
+  if grep -E '^[EW]: ' "$share/lintian.log" |
+     grep -v -E ': (new-package-should-close-itp-bug|initial-upload-closes-no-bugs)( |$)'; then
     echo "lintian found errors or warnings ($share/lintian.log)" >&2
     status=1
   fi
 
+  # PIE, the stack protector, fortified libc calls, read-only relocations and immediate binding,
+  # for each ELF file of both packages. hardening-check also asks on Debian 13 for control-flow
+  # protection's property note, which no program linked on Debian 13 carries (its C library's
+  # start files lack it: /usr/bin/ls fails the same way), and for branch protection, an ARM64
+  # feature: both are left out of the verdict. For a module whose libc calls all write into
+  # buffers of sizes unknown when compiling (read, memcpy into a QByteArray), "only unprotected
+  # functions found" is the false alarm hardening-check's manual describes: it is accepted for
+  # the modules only, which are compiled with the same -D_FORTIFY_SOURCE as the executable.
   echo "== hardening-check on every ELF file of both packages"
-  apt_install devscripts >/dev/null 2>&1 || true
-  command -v hardening-check >/dev/null || apt_install hardening-check >/dev/null
+  apt_install devscripts >/dev/null
   : >"$share/hardening.log"
-  local deb root_dir elf
+  local deb dir elf report verdict
   for deb in "$share"/dh-a/glimmet_*_amd64.deb "$share"/cpack-a/glimmet_*.deb; do
-    root_dir=$(mktemp -d)
-    dpkg-deb -x "$deb" "$root_dir"
+    dir=$(mktemp -d)
+    dpkg-deb -x "$deb" "$dir"
     echo "-- ${deb#"$share"/}" >>"$share/hardening.log"
     while IFS= read -r elf; do
-      (cd "$root_dir" && hardening-check "${elf#"$root_dir"/}") >>"$share/hardening.log" 2>&1 ||
-        { status=1; echo "   hardening-check: ${elf#"$root_dir"/} fails"; }
-    done < <(find "$root_dir" -type f -exec sh -c 'head -c 4 "$1" | grep -q "^.ELF"' _ {} \; -print | sort)
-    rm -rf "$root_dir"
+      report=$(cd "$dir" && hardening-check --verbose "${elf#"$dir"/}" 2>&1 || true)
+      echo "$report" >>"$share/hardening.log"
+      verdict=ok
+      grep -qE '^ Position Independent Executable: (yes|no, regular shared library \(ignored\))' \
+        <<<"$report" || verdict=no
+      [[ $(grep -cE '^ (Stack protected|Read-only relocations|Immediate binding): yes' \
+           <<<"$report") -eq 3 ]] || verdict=no
+      if ! grep -qE '^ Fortify Source functions: yes' <<<"$report"; then
+        [[ $elf == *.so ]] &&
+          grep -qE '^ Fortify Source functions: no, only unprotected functions found' \
+            <<<"$report" || verdict=no
+      fi
+      echo "   ${deb#"$share"/} ${elf#"$dir"/}: $verdict"
+      [[ $verdict == ok ]] || status=1
+    done < <(find "$dir" -type f -exec sh -c 'head -c 4 "$1" | grep -q "^.ELF"' _ {} \; -print |
+             sort)
+    rm -rf "$dir"
   done
-  sed 's/^/   /' "$share/hardening.log"
+  echo "-- for comparison, Debian's own /usr/bin/ls" >>"$share/hardening.log"
+  hardening-check /usr/bin/ls >>"$share/hardening.log" 2>&1 || true
   return $status
 }
 
@@ -209,10 +235,14 @@ version=$(sed -n '1s/^glimmet (\([^)-]*\)-[^)]*).*/\1/p' debian/changelog)
 [[ -n $version ]] || { echo "debian/changelog: no version" >&2; exit 1; }
 sde=$(git log -1 --format=%ct)
 echo "$sde" >"$out/SOURCE_DATE_EPOCH"
-echo "== the source: the $(git ls-files | wc -l) tracked files as glimmet_$version.orig.tar.xz" \
+echo "== the source: the $(git ls-files | grep -vc '^debian/') tracked files out of debian/ as glimmet_$version.orig.tar.xz" \
      "(SOURCE_DATE_EPOCH $sde, $(date -u -d "@$sde" +%FT%TZ))"
-git ls-files -z | tar --null --no-recursion --sort=name --mtime="@$sde" --owner=0 --group=0 \
+# debian/ is the source package's own: it comes in its debian.tar.xz, not in the orig tarball.
+git ls-files -z | grep -z -v '^debian/' | tar --null --no-recursion --sort=name --mtime="@$sde" --owner=0 --group=0 \
   --numeric-owner --transform "s,^,glimmet-$version/," -cJf "$out/glimmet_$version.orig.tar.xz" -T -
+
+git ls-files -z debian | tar --null --no-recursion --sort=name --mtime="@$sde" --owner=0 --group=0 \
+  --numeric-owner -cf "$out/debian.tar" -T -
 
 GLIMMET_ROOT_SHARE=$out tools/debian-root.sh "$release" bare bash tools/debian-package.sh --in-build-root
 echo "== at $(( SECONDS - start )) s"

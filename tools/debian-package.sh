@@ -207,7 +207,8 @@ in_test_root() {
   dsc=$(ls "$share"/dh-a/glimmet_*.dsc)
   autopkgtest --output-dir /tmp/autopkgtest-out "$deb" "$dsc" -- null \
     >"$share/autopkgtest.log" 2>&1 || status=$?
-  cat "$share/autopkgtest.log"
+  # The test's own output and the summary; apt's and dpkg's lines stay in the log.
+  sed -n '/: test play-to-a-record: \[-/,$p' "$share/autopkgtest.log" | grep -v -E '^(Get|Ign|Fetched|Reading)'
   echo "   autopkgtest ended with status $status"
   return $status
 }

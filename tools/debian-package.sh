@@ -10,11 +10,12 @@
 #      source package made from it and debian/ (dpkg-source -b);
 #   2. in a fresh root as tools/debian-root.sh makes it, with build-essential and the
 #      Build-Depends only, the network off (unshare --net): dpkg-buildpackage with the whole test
-#      suite in dh_auto_test (build A); then the same source again without the tests, in another
-#      folder, as another user, with another umask, time zone and locale (build B): the two must
-#      give the same bytes. The CMake build's own package (cpack -G DEB) is made twice likewise
-#      and must agree too; diffoscope shows where two builds differ. Both builds take
-#      SOURCE_DATE_EPOCH from the last commit;
+#      suite in dh_auto_test (build A: as root, umask 022, UTC, the C locale); then the same
+#      source again with the suite, in another folder, as an ordinary user, with umask 002,
+#      another time zone and cs_CZ.UTF-8 (build B): the two must give the same bytes. The
+#      CMake build's own package (cpack -G DEB) is made twice likewise, without the tests, and
+#      must agree too; diffoscope shows where two builds differ. All take SOURCE_DATE_EPOCH
+#      from the last commit;
 #   3. lintian --pedantic -I -E on the .dsc, the .changes and the .deb (and on the CMake build's
 #      .deb): no error, and no warning but the one a first upload has for the bug it closes;
 #   4. hardening-check on every ELF file of both packages;
@@ -75,20 +76,21 @@ in_build_root() {
     { tail -n 150 "$share/build-a.log"; echo "build A failed ($share/build-a.log)" >&2; return 1; }
   echo "   $(( SECONDS - t0 )) s; $(grep -E 'tests passed|tests failed' "$share/build-a.log" | tail -n 1)"
 
-  # Build B: as the user builder, in a deeper folder, umask 002, another zone, Czech, no tests.
+  # Build B: as the user builder, in a deeper folder, umask 002, another zone, Czech; the suite
+  # runs again, as an ordinary user and in another language's locale.
   mkdir -p "$b"
   cp "/build/$orig" "$b/"
   dpkg-source -x "/build/$dsc" "$b/glimmet-$version" >/dev/null
   chown -R "$builder:$builder" "/home/$builder/work"
-  echo "== build B: dpkg-buildpackage in $b without tests, as $builder, umask 002, Asia/Tokyo, cs_CZ.UTF-8"
+  echo "== build B: dpkg-buildpackage in $b with the test suite, as $builder, umask 002, Asia/Tokyo, cs_CZ.UTF-8"
   t0=$SECONDS
   (cd "$b/glimmet-$version" &&
    unshare --net setpriv --reuid="$builder" --regid="$builder" --init-groups -- \
      env -i PATH=/usr/bin:/bin HOME="/home/$builder" TZ=Asia/Tokyo LANG=cs_CZ.UTF-8 \
-     LOCPATH=/build/locale SOURCE_DATE_EPOCH="$sde" DEB_BUILD_OPTIONS="nocheck parallel=$(jobs)" \
+     LOCPATH=/build/locale SOURCE_DATE_EPOCH="$sde" DEB_BUILD_OPTIONS="parallel=$(jobs)" \
      sh -c 'umask 002 && exec dpkg-buildpackage -us -uc -b') >"$share/build-b.log" 2>&1 ||
-    { tail -n 80 "$share/build-b.log"; echo "build B failed ($share/build-b.log)" >&2; return 1; }
-  echo "   $(( SECONDS - t0 )) s"
+    { tail -n 150 "$share/build-b.log"; echo "build B failed ($share/build-b.log)" >&2; return 1; }
+  echo "   $(( SECONDS - t0 )) s; $(grep -E 'tests passed|tests failed' "$share/build-b.log" | tail -n 1)"
 
   # The CMake build's own package, twice, the same ways (no tests: the suite ran in build A).
   local ca=/build/cpack-a cb=/home/$builder/work/cpack/elsewhere/glimmet
@@ -207,8 +209,9 @@ in_test_root() {
   dsc=$(ls "$share"/dh-a/glimmet_*.dsc)
   autopkgtest --output-dir /tmp/autopkgtest-out "$deb" "$dsc" -- null \
     >"$share/autopkgtest.log" 2>&1 || status=$?
-  # The test's own output and the summary; apt's and dpkg's lines stay in the log.
-  sed -n '/: test play-to-a-record: \[-/,$p' "$share/autopkgtest.log" | grep -v -E '^(Get|Ign|Fetched|Reading)'
+  cp /tmp/autopkgtest-out/log "$share/autopkgtest-full.log" 2>/dev/null || true
+  # The test's own lines and the summary; apt's and dpkg's stay in the log.
+  awk '/^== Xvfb on/ { shown = 1 } shown && !/^(Get|Ign|Fetched|Reading)/' "$share/autopkgtest.log"
   echo "   autopkgtest ended with status $status"
   return $status
 }
@@ -224,7 +227,7 @@ cd "$(dirname "$0")/.."
 case ${1:-} in
   bookworm|12) release=bookworm ;;
   trixie|13) release=trixie ;;
-  *) sed -n '2,27p' "$0" >&2; exit 2 ;;
+  *) sed -n '2,28p' "$0" >&2; exit 2 ;;
 esac
 out=$(mkdir -p "${2:-build-debian/$release}" && cd "${2:-build-debian/$release}" && pwd)
 git rev-parse --is-inside-work-tree >/dev/null 2>&1 ||

@@ -70,7 +70,8 @@ int main(int argc, char** argv)
     services.loadSettings = [&settingsFile](Settings& s) {
         return settingsFile.load(s) == LoadResult::Loaded;
     };
-    services.saveSettings = [&settingsFile](const Settings& s) { settingsFile.save(s); };
+    services.saveSettings = [&settingsFile](const Settings& s) { return settingsFile.save(s); };
+    services.settingsFile = settingsFile.filePath();
     services.makeGamepad = [] {
         return std::make_unique<Gamepad>(QStringLiteral("/dev/input"),
                                          Gamepad::Detection::WhenJoystickNode);

@@ -3,19 +3,28 @@
 
 #include "app/KeyRouter.h"
 
-#include "app/Announcer.h"
 #include "app/ColourSymbols.h"
-#include "app/Main.h"
+#include "app/GamePageView.h"
+#include "game/GameEngine.h"
 #include "platform/KeyMap.h"
 #include "platform/WindowPlacement.h"
 #include "ui/Message.h"
 
-#include "ui_Main.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QRadioButton>
+
+namespace {
+
+// Whether the message box is up (the key set-up, the end of a game, the farewell).
+bool overlayVisible()
+{
+    return MessageForm && MessageForm->isVisible();
+}
+
+}  // namespace
 
 bool KeyRouter::keyPress(QObject* watched, QKeyEvent& event)
 {
@@ -47,8 +56,8 @@ bool KeyRouter::keyPress(QObject* watched, QKeyEvent& event)
     // The picture buttons and the music switch take the focus for the keyboard's sake only: while
     // the message box is up (the key set-up above all) a key typed there is recorded and nothing
     // more, as if the focus were on the window itself.
-    if (window.host.overlayVisible() && isAddedFocusStop(target)) {
-        window.FormKeyDown(code);
+    if (overlayVisible() && view.isKeyboardStop(target)) {
+        view.FormKeyDown(code);
         return true;
     }
     // The arrows of the main block (not the keypad's, which are the default controls) move
@@ -57,23 +66,23 @@ bool KeyRouter::keyPress(QObject* watched, QKeyEvent& event)
     const bool arrow = code >= 0x25 && code <= 0x28;
     if (arrow && qobject_cast<QAbstractButton*>(target))
         return false;
-    if (key == Qt::Key_Escape && window.host.gamePageShown() &&
+    if (key == Qt::Key_Escape && view.gamePageShown() &&
         (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        window.ui->EndBtn->click();  // the window's cancel button
+        view.gamePage().endButton->click();  // the window's cancel button
         return true;
     }
-    const bool onSettingsPage = !window.host.gamePageShown();
-    if (!window.FormKeyDown(code))
+    const bool onSettingsPage = !view.gamePageShown();
+    if (!view.FormKeyDown(code))
         return false;
     if (!onSettingsPage && code == kNextPieceKey && !event.isAutoRepeat() && !isControlKey(code)) {
         // A blind player asks what comes next.
-        window.announcer->announce(nextPieceText());
+        view.announce(nextPieceText());
         return true;
     }
     QWidget* focus = QApplication::focusWidget();
     if (!onSettingsPage || !focus || WindowPlacement::windowOf(focus) != &window)
         return true;
-    if (window.KeyboardCommand(event, code, focus))
+    if (view.KeyboardCommand(event, code, focus))
         return true;
     forwardCharacter(event, code, focus);
     return true;
@@ -115,9 +124,8 @@ QWidget* KeyRouter::nextTabStop(QWidget* from, bool back) const
 
 bool KeyRouter::isControlKey(int code) const
 {
-    for (const int key :
-         {window.settings.KeyLeft, window.settings.KeyRight, window.settings.KeyColorCycle,
-          window.settings.KeyDrop, window.settings.KeyRotate})
+    for (const int key : {settings.KeyLeft, settings.KeyRight, settings.KeyColorCycle,
+                          settings.KeyDrop, settings.KeyRotate})
         if (key == code)
             return true;
     return false;
@@ -135,17 +143,12 @@ QString KeyRouter::nextPieceText() const
     QStringList colours;
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column) {
-            const int colour = window.engine.NextPiece[column * 4 + row];
+            const int colour = engine.NextPiece[column * 4 + row];
             if (colour >= 0 && colour < ColourSymbols::Count)
-                colours << TMainForm::tr(names[colour]);
+                colours << QCoreApplication::translate("TMainForm", names[colour]);
         }
-    return TMainForm::tr("Další kostka: %1").arg(colours.join(QStringLiteral(", ")));
-}
-
-bool KeyRouter::isAddedFocusStop(const QWidget* widget) const
-{
-    return widget == window.ui->ZLBImage7 || widget == window.ui->ZLBImage3 ||
-           widget == window.ui->SoundButton;
+    return QCoreApplication::translate("TMainForm", "Další kostka: %1")
+        .arg(colours.join(QStringLiteral(", ")));
 }
 
 void KeyRouter::forwardCharacter(const QKeyEvent& key, int code, QWidget* focus)
@@ -193,16 +196,16 @@ void KeyRouter::gamepadPress(GamepadAction action)
         return;
     int key = 0;
     switch (action) {
-    case GamepadAction::Left: key = window.settings.KeyLeft; break;
-    case GamepadAction::Right: key = window.settings.KeyRight; break;
-    case GamepadAction::Drop: key = window.settings.KeyDrop; break;
-    case GamepadAction::ColorCycle: key = window.settings.KeyColorCycle; break;
-    case GamepadAction::Rotate: key = window.settings.KeyRotate; break;
+    case GamepadAction::Left: key = settings.KeyLeft; break;
+    case GamepadAction::Right: key = settings.KeyRight; break;
+    case GamepadAction::Drop: key = settings.KeyDrop; break;
+    case GamepadAction::ColourCycle: key = settings.KeyColorCycle; break;
+    case GamepadAction::Rotate: key = settings.KeyRotate; break;
     case GamepadAction::Start:
-        if (!window.host.gamePageShown()) {
-            key = GameEngine::ReturnKey;
-        } else if (window.host.pauseButtonEnabled() && !window.host.overlayVisible()) {
-            window.ui->PauseBtn->click();  // "Pausa"
+        if (!view.gamePageShown()) {
+            key = GamePageView::ReturnKey;
+        } else if (view.gamePage().pauseButton->isEnabled() && !overlayVisible()) {
+            view.gamePage().pauseButton->click();  // "Pausa"
             return;
         } else {
             // A paused game resumes on any key; under a message the key is only recorded.
@@ -212,9 +215,9 @@ void KeyRouter::gamepadPress(GamepadAction action)
     case GamepadAction::Back:
         // Escape in a game, which is the window's cancel button as it is from the keyboard; on
         // the settings page nothing, so that a pad never ends the program.
-        if (window.host.gamePageShown())
-            window.ui->EndBtn->click();
+        if (view.gamePageShown())
+            view.gamePage().endButton->click();
         return;
     }
-    window.FormKeyDown(key);
+    view.FormKeyDown(key);
 }

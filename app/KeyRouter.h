@@ -3,24 +3,34 @@
 
 #pragma once
 
+#include "core/Settings.h"
 #include "platform/GamepadAction.h"
 
 #include <QString>
 
+class GameEngine;
+class GamePageView;
 class QKeyEvent;
 class QObject;
 class QWidget;
-class TMainForm;
 
 // The keys typed into the main window, seen before its focused control sees them, as the
 // window's key preview: Tab a group of radio buttons at a time, then the key handler first; on
 // the settings page the character a consumed key types goes on to the focused control, and
 // Alt+O, Alt+H and Space press the controls they name; in a game Escape is the cancel button
 // and F2 tells a screen reader the next piece (unless it steers). A gamepad's buttons come
-// the same way, as the keys they stand for.
+// the same way, as the keys they stand for. Owned by the main window, which it reaches through
+// its view.
 class KeyRouter {
 public:
-    explicit KeyRouter(TMainForm& window) : window(window) {}
+    KeyRouter(QWidget& window, GamePageView& view, const Settings& settings,
+              const GameEngine& engine)
+        : window(window),
+          view(view),
+          settings(settings),
+          engine(engine)
+    {
+    }
 
     // A key press on its way to `watched`; returns whether it was taken.
     bool keyPress(QObject* watched, QKeyEvent& event);
@@ -37,15 +47,15 @@ private:
     bool isControlKey(int code) const;
     // The next piece's colours, as a screen reader tells them.
     QString nextPieceText() const;
-    // The focus stops the keyboard needs beyond the settings: the two pictures and the music
-    // switch.
-    bool isAddedFocusStop(const QWidget* widget) const;
     // Gives the focused control of the settings page the character a consumed key types.
     void forwardCharacter(const QKeyEvent& key, int code, QWidget* focus);
 
     static constexpr int kNextPieceKey = 0x71;  // VK_F2
     static constexpr int kPauseKey = 0x13;      // VK_PAUSE
 
-    TMainForm& window;
+    QWidget& window;
+    GamePageView& view;
+    const Settings& settings;
+    const GameEngine& engine;
     bool forwardingText = false;  // a typed character on its way: not a key of the player's
 };

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QTimer>
@@ -67,8 +68,16 @@ void TMainForm::setUpControls()
     connect(ui->SoundButton, &QToolButton::clicked, this, [this] { SoundButtonClick(); });
 
     // Game page
-    for (TLabel3D* counter : {ui->ScoreLabel, ui->LivesLabel, ui->RoundLabel})
-        nameCounter(counter);
+    gamePageWidgets = {.wellPanel = ui->Panel1,
+                       .well = ui->GameBox,
+                       .wellFrame = {ui->Shape1, ui->Shape2, ui->Shape3},
+                       .sidePanel = ui->Panel4,
+                       .preview = ui->PreviewBox,
+                       .counters = {ui->ScoreLabel, ui->LivesLabel, ui->RoundLabel},
+                       .captions = {ui->Label3D1, ui->Label3D4, ui->Label3D3},
+                       .pauseButton = ui->PauseBtn,
+                       .endButton = ui->EndBtn};
+    host.nameCounters();
     connect(ui->PauseBtn, &QPushButton::clicked, this, [this] { engine.PauseBtnClick(); });
     connect(ui->EndBtn, &QPushButton::clicked, this, [this] { engine.EndBtnClick(); });
     connect(ui->Notebook1, &QStackedWidget::currentChanged, this,
@@ -233,9 +242,7 @@ void TMainForm::StartGameClick()
     settings.ClassicMode = ui->RadioButton1->isChecked();
     settings.ExtendedPieces = ui->CheckBox1->isChecked();
     // The spin box keeps its last valid value when its text is not a number: judge the text.
-    bool number = false;
-    const int typed = ui->SpinEdit1->cleanText().trimmed().toInt(&number);
-    settings.Difficulty = number ? std::clamp(typed, 1, 9) : 1;
+    settings.Difficulty = ui->SpinEdit1->textValue();
     engine.StartGame();
 }
 
@@ -283,7 +290,7 @@ void TMainForm::setColourSymbols(bool on)
     Preferences::setColourSymbols(on);
     // At once, in a paused game too. The well of a game that is not on is painted afresh when
     // the next one starts.
-    if (host.gamePageShown())
+    if (gamePageShown())
         engine.GameBoxPaint();
 }
 
@@ -333,6 +340,14 @@ void TMainForm::ApplicationDeactivate()
 bool TMainForm::FormKeyDown(int key)
 {
     const bool consumed = engine.FormKeyDown(key);
+    // The engine consumes every key on the settings page but the ones the overlay lets pass;
+    // two of them mean something there.
+    if (consumed && !gamePageShown()) {
+        if (key == ReturnKey)
+            StartGameClick();
+        else if (key == EscapeKey)
+            close();
+    }
     if (engine.KeySeen)
         wakeKeyWaits();
     return consumed;
@@ -381,15 +396,38 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void TMainForm::saveSettingsNow()
+void TMainForm::saveSettingsNow(SaveReason reason)
 {
     // A run that never read the settings file must not overwrite the stored keys and record.
     if (!settingsRead || !services.saveSettings)
         return;
-    if (lastSaved && *lastSaved == settings)
+    if (reason == SaveReason::NewRecord)
+        recordUnsaved = true;
+    // The close writes the file whatever it believes the disk holds: the file may have been
+    // removed or replaced since, or an earlier save may have failed.
+    if (reason != SaveReason::Closing && lastSaved && *lastSaved == settings)
         return;
-    services.saveSettings(settings);
-    lastSaved = settings;
+    if (services.saveSettings(settings)) {
+        lastSaved = settings;
+        recordUnsaved = false;
+        return;
+    }
+    lastSaved.reset();
+    if (!recordUnsaved || saveFailureTold)
+        return;
+    // Once per run: a record lost without a word is the one thing the player must hear of.
+    saveFailureTold = true;
+    const QString file = QDir::toNativeSeparators(services.settingsFile);
+    const QString message =
+        reason == SaveReason::NewRecord
+            ? tr("Rekord se nepodařilo uložit do souboru %1. Hra to zkusí znovu, až se bude "
+                 "zavírat.")
+                  .arg(file)
+            : tr("Rekord se nepodařilo uložit do souboru %1.").arg(file);
+    if (services.showError)
+        services.showError(message);
+    else
+        showErrorBox(message);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
@@ -400,9 +438,9 @@ void TMainForm::closeEvent(QCloseEvent* event)
         return;
     }
     closing = true;
-    saveSettingsNow();
+    saveSettingsNow(SaveReason::Closing);
     ShowInfo(tr("Těšilo mne,"), tr("příště zase nashledanou"));
-    host.delay(2000);
+    delay(2000);
     HideInfo();
     // A game goes on during the farewell and may set a record: keep it too.
     saveSettingsNow();
@@ -421,13 +459,52 @@ void TMainForm::requestEnd()
         this, [this] { close(); }, Qt::QueuedConnection);
 }
 
-// GameHost
-
-void TMainForm::nameCounter(TLabel3D* counter)
+bool TMainForm::gamePageShown() const
 {
-    // A screen reader reads a counter with its caption ("Body: 120"), and hears it change.
-    const TLabel3D* caption = counter == ui->ScoreLabel   ? ui->Label3D1
-                              : counter == ui->LivesLabel ? ui->Label3D4
-                                                          : ui->Label3D3;
-    counter->setAccessibleName(caption->text() + QLatin1Char(' ') + counter->text());
+    return ui->Notebook1->currentIndex() == int(Page::Game);
+}
+
+void TMainForm::showPage(Page shown)
+{
+    ui->Notebook1->setCurrentIndex(int(shown));
+}
+
+void TMainForm::focusPages()
+{
+    ui->Notebook1->setFocus();
+}
+
+void TMainForm::announce(const QString& text)
+{
+    announcer->announce(text);
+}
+
+void TMainForm::playTune(int tune)
+{
+    if (services.playTune)
+        services.playTune(tune);
+}
+
+void TMainForm::delay(int ms)
+{
+    if (services.delay)
+        services.delay(ms);
+    else
+        Delay(ms);
+}
+
+bool TMainForm::ending() const
+{
+    return endRequested || closing;
+}
+
+void TMainForm::saveRecord()
+{
+    saveSettingsNow(SaveReason::NewRecord);
+}
+
+bool TMainForm::isKeyboardStop(const QWidget* widget) const
+{
+    // The two pictures and the music switch: they take the focus from the keyboard only.
+    return widget == ui->ZLBImage7 || widget == ui->ZLBImage3 || widget == ui->SoundButton;
 }

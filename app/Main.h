@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "app/GamePageView.h"
 #include "app/KeyRouter.h"
 #include "app/PeriodicTimer.h"
 #include "app/WindowGameHost.h"
@@ -23,7 +24,6 @@ class Gamepad;
 class QAction;
 class QKeyEvent;
 class QRadioButton;
-class TLabel3D;
 class WindowTitleBar;
 
 namespace Ui {
@@ -33,8 +33,9 @@ class TMainForm;
 // The main window: the settings page and the game page, the binding between the settings
 // page's controls and the settings, start-up and shutdown, and the key preview. It owns the
 // engine and its timer and forwards its handlers to the engine; the engine reaches the window
-// only through its host (WindowGameHost).
-class TMainForm : public QWidget {
+// only through its host (WindowGameHost). The host and the key router reach the window through
+// its view of the game page (GamePageView).
+class TMainForm : public QWidget, private GamePageView {
     Q_OBJECT
 public:
     // What the window needs of the rest of the program, so tests can run it without sound,
@@ -45,7 +46,10 @@ public:
         std::function<void()> showRules;         // may throw GlimmetError
         // Returns false when the settings file could not be opened.
         std::function<bool(Settings&)> loadSettings;
-        std::function<void(const Settings&)> saveSettings;
+        // Returns whether the file was written.
+        std::function<bool(const Settings&)> saveSettings;
+        // Where saveSettings writes, as the player is told it when a record cannot be saved.
+        QString settingsFile;
         // Shows a failed start-up step; the error box when unset.
         std::function<void(const QString&)> showError;
         // Replaces the timed wait behind a message (tests shorten it).
@@ -71,19 +75,28 @@ public:
     void ControlsClick();
     void SoundButtonClick();
     void ApplicationDeactivate();
-    bool FormKeyDown(int key);
+    // Every key typed into the window, before its focused control: the engine records it and
+    // steers with it; on the settings page Enter starts a game and Escape closes the window.
+    // Returns whether the key was consumed.
+    bool FormKeyDown(int key) override;
     // A gamepad's press, taken as the key it stands for (see KeyRouter).
     void gamepadPressed(GamepadAction action);
 
     // The colour-vision aid ("Symboly barev" in the pages' context menu): every cell of the well
     // and of the preview carries the symbol of its colour. Kept in the player's preferences.
     void setColourSymbols(bool on);
-    bool colourSymbols() const { return symbolsShown; }
+    bool colourSymbols() const override { return symbolsShown; }
 
-    // Saves the settings unless this run never read them (see FormCreate) or they are as last
-    // saved. Runs when a new record has its holder, on close, after the farewell, and as the
-    // program quits.
-    void saveSettingsNow();
+    // Why the settings are saved now.
+    enum class SaveReason {
+        NewRecord,  // a new record has its holder
+        Closing,    // the window closes: written whatever the file holds now
+        Again,      // after the farewell, as the program quits, as the session ends
+    };
+    // Saves the settings unless this run never read them (see FormCreate), or, but at the close,
+    // they are as last written. A record that cannot be written is said once, in a box, and
+    // written again at the next save.
+    void saveSettingsNow(SaveReason reason = SaveReason::Again);
     // The program is to end (a termination signal): the window closes the normal way, with the
     // farewell, once the event being handled is done, so that a dialog the game waits in (closed
     // by the caller) returns to the game first.
@@ -95,8 +108,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    friend class WindowGameHost;
-    friend class KeyRouter;
+    // The view of the game page, for the host and the key router.
+    const GamePage& gamePage() const override { return gamePageWidgets; }
+    bool gamePageShown() const override;
+    void showPage(Page shown) override;
+    void focusPages() override;
+    void announce(const QString& text) override;
+    void playTune(int tune) override;
+    void delay(int ms) override;
+    bool ending() const override;
+    void saveRecord() override;
+    bool isKeyboardStop(const QWidget* widget) const override;
 
     void setUpControls();
     // The items of the two radio groups ("Počet sloupců", "Počet barev"), in order.
@@ -109,16 +131,16 @@ private:
     // and Space presses the focused picture or sound switch (Tab brings the focus to them). Runs
     // for a key the key handler has consumed on the settings page; returns whether the key was
     // such a command.
-    bool KeyboardCommand(const QKeyEvent& key, int code, QWidget* focus);
-    void nameCounter(TLabel3D* counter);
+    bool KeyboardCommand(const QKeyEvent& key, int code, QWidget* focus) override;
 
     Settings& settings;
     Services services;
     WindowTitleBar* titleBar = nullptr;  // the window's own frame, where it draws one
     std::unique_ptr<Ui::TMainForm> ui;
     PeriodicTimer GameTimer;
-    WindowGameHost host{*this};
-    KeyRouter keys{*this};
+    GamePage gamePageWidgets;
+    WindowGameHost host{*this, GameTimer, settings, engine};
+    KeyRouter keys{*this, *this, settings, engine};
     GameEngine engine;
     bool settingsRead = false;
     bool closing = false;
@@ -129,6 +151,8 @@ private:
     std::unique_ptr<Gamepad> pad;
     QAction* colourSymbolsItem = nullptr;
     EventWait keyWait;
-    std::optional<Settings> lastSaved;
+    std::optional<Settings> lastSaved;  // what the last successful save wrote
+    bool recordUnsaved = false;         // a new record that no save has written yet
+    bool saveFailureTold = false;
     bool pageTrimmed[2] = {false, false};
 };

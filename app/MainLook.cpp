@@ -21,10 +21,10 @@
 
 namespace {
 
-void setBackground(QWidget* widget, QColor color)
+void setBackground(QWidget* widget, QColor colour)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
+    palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
@@ -70,7 +70,7 @@ void dressPages(Ui::TMainForm& ui)
     ui.Panel2->setFont(GameFont(13, true));
     setBackground(ui.Panel3, QColor(255, 255, 0));
     ui.Label3D2->setFont(GameFont(16, true));
-    ui.Label3D2->setTextColor(QColor(255, 0, 0));
+    ui.Label3D2->setTextColour(QColor(255, 0, 0));
     ui.Label3D2->setShadowColor(QColor(128, 0, 0));
     ui.Label3D2->setTransparent(false);
     placeHeading(ui);

@@ -28,10 +28,10 @@ std::vector<int> deviceEdges(int origin, int length, qreal ratio)
 }
 
 // Fills a rectangle of an RGB32 image with one colour.
-void fillPixels(QImage& image, const QRect& area, QColor color)
+void fillPixels(QImage& image, const QRect& area, QColor colour)
 {
     const QRect inside = area & image.rect();
-    const QRgb value = color.rgb();
+    const QRgb value = colour.rgb();
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         std::fill(line + inside.left(), line + inside.right() + 1, value);
@@ -122,12 +122,12 @@ void TPaintBox::paintSquare(const QRect& square, QColor outline, QColor fill, in
     update(square.adjusted(-1, -1, 1, 1));
 }
 
-void TPaintBox::fill(QColor color)
+void TPaintBox::fill(QColor colour)
 {
     ensureCanvas();
     symbols.clear();
-    picture.fill(color);
-    canvas.fill(color);
+    picture.fill(colour);
+    canvas.fill(colour);
     update();
 }
 

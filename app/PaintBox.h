@@ -23,7 +23,7 @@ public:
     // with a colour symbol (0 to 9, see ColourSymbols) the inside carries it too, drawn at device
     // pixels. A square painted over another takes its symbol away.
     void paintSquare(const QRect& square, QColor outline, QColor fill, int symbol = -1);
-    void fill(QColor color);
+    void fill(QColor colour);
     // The colour painted at a layout pixel (for tests and checks).
     QColor pixel(int x, int y) const;
     // What the box shows, at device pixels; its devicePixelRatio() is the screen's.

@@ -3,19 +3,21 @@
 
 #include "app/WindowGameHost.h"
 
-#include "app/Announcer.h"
 #include "app/ColourSymbols.h"
 #include "app/EnginePalette.h"
 #include "app/EngineTexts.h"
-#include "app/Main.h"
+#include "app/GamePageView.h"
 #include "app/PaintBox.h"
+#include "app/PeriodicTimer.h"
 #include "app/Shape.h"
+#include "game/GameEngine.h"
 #include "storage/Cp1250.h"
 #include "ui/InputStr.h"
 #include "ui/Label3D.h"
 #include "ui/Message.h"
 
-#include "ui_Main.h"
+#include <QCoreApplication>
+#include <QPushButton>
 
 namespace {
 
@@ -26,90 +28,87 @@ QString fromUtf8(const std::string& text)
 
 }  // namespace
 
-void WindowGameHost::paintFieldSquare(int left, int top, Colour outline, Colour fill)
+void WindowGameHost::nameCounters()
 {
-    window.ui->GameBox->paintSquare(QRect(left, top, GameEngine::CellSize, GameEngine::CellSize),
-                                    EnginePalette::colour(outline), EnginePalette::colour(fill),
-                                    window.symbolsShown ? ColourSymbols::symbolOf(fill) : -1);
+    for (const Counter which : {Counter::Score, Counter::Lives, Counter::Round})
+        nameCounter(which);
 }
 
-void WindowGameHost::fillField(Colour colour)
+void WindowGameHost::nameCounter(Counter which)
 {
-    window.ui->GameBox->fill(EnginePalette::colour(colour));
+    // A screen reader reads a counter with its caption ("Body: 120"), and hears it change.
+    const GamePage& page = view.gamePage();
+    TLabel3D* counter = page.counters[std::size_t(which)];
+    counter->setAccessibleName(page.captions[std::size_t(which)]->text() + QLatin1Char(' ') +
+                               counter->text());
 }
 
 void WindowGameHost::layoutField(int columnCount)
 {
-    TPaintBox* box = window.ui->GameBox;
+    const GamePage& page = view.gamePage();
+    TPaintBox* box = page.well;
     const int width = GameEngine::CellSize * columnCount;
-    box->setGeometry((window.ui->Panel1->width() - width) / 2, box->y(), width, box->height());
-    for (TShape* bar : {window.ui->Shape1, window.ui->Shape2, window.ui->Shape3})
+    box->setGeometry((page.wellPanel->width() - width) / 2, box->y(), width, box->height());
+    for (TShape* bar : page.wellFrame)
         bar->setHatched(true);
-    window.ui->Shape1->move(box->x() - window.ui->Shape1->width(), window.ui->Shape1->y());
-    window.ui->Shape2->move(box->x() + box->width(), window.ui->Shape2->y());
-    window.ui->Shape3->setGeometry(box->x(), window.ui->Shape3->y(), box->width(),
-                                   window.ui->Shape3->height());
+    auto [left, right, below] = page.wellFrame;
+    left->move(box->x() - left->width(), left->y());
+    right->move(box->x() + box->width(), right->y());
+    below->setGeometry(box->x(), below->y(), box->width(), below->height());
+}
+
+void WindowGameHost::fillField(Colour colour)
+{
+    view.gamePage().well->fill(EnginePalette::colour(colour));
+}
+
+void WindowGameHost::paintFieldSquare(int left, int top, Colour outline, Colour fill)
+{
+    view.gamePage().well->paintSquare(QRect(left, top, GameEngine::CellSize, GameEngine::CellSize),
+                                      EnginePalette::colour(outline), EnginePalette::colour(fill),
+                                      view.colourSymbols() ? ColourSymbols::symbolOf(fill) : -1);
 }
 
 int WindowGameHost::previewWidth() const
 {
-    return window.ui->PreviewBox->width();
+    return view.gamePage().preview->width();
 }
 
 int WindowGameHost::previewHeight() const
 {
-    return window.ui->PreviewBox->height();
+    return view.gamePage().preview->height();
 }
 
 void WindowGameHost::fillPreview(Colour colour)
 {
-    window.ui->PreviewBox->fill(EnginePalette::colour(colour));
-    // The preview is drawn afresh for each new piece, after the last one's landing and
-    // everything it cleared: one word for all the points that landing scored.
-    if (clearedSinceLastPiece && gamePageShown()) {
-        window.announcer->announce(TMainForm::tr("Plus %1, skóre %2")
-                                       .arg(window.engine.FScore - scoreAtLastPiece)
-                                       .arg(window.engine.FScore));
-    }
-    clearedSinceLastPiece = false;
-    scoreAtLastPiece = window.engine.FScore;
+    view.gamePage().preview->fill(EnginePalette::colour(colour));
 }
 
 void WindowGameHost::paintPreviewSquare(int left, int top, int size, Colour outline, Colour fill)
 {
-    window.ui->PreviewBox->paintSquare(QRect(left, top, size, size), EnginePalette::colour(outline),
-                                       EnginePalette::colour(fill),
-                                       window.symbolsShown ? ColourSymbols::symbolOf(fill) : -1);
+    view.gamePage().preview->paintSquare(
+        QRect(left, top, size, size), EnginePalette::colour(outline), EnginePalette::colour(fill),
+        view.colourSymbols() ? ColourSymbols::symbolOf(fill) : -1);
 }
 
 void WindowGameHost::setTimerEnabled(bool on)
 {
-    window.GameTimer.setEnabled(on);
+    timer.setEnabled(on);
 }
 
 void WindowGameHost::setTimerInterval(int ms)
 {
-    window.GameTimer.setInterval(ms);
-}
-
-bool WindowGameHost::timerEnabled() const
-{
-    return window.GameTimer.isEnabled();
-}
-
-int WindowGameHost::timerInterval() const
-{
-    return window.GameTimer.interval();
+    timer.setInterval(ms);
 }
 
 bool WindowGameHost::gamePageShown() const
 {
-    return window.ui->Notebook1->currentIndex() == int(Page::Game);
+    return view.gamePageShown();
 }
 
 void WindowGameHost::showPage(Page page)
 {
-    window.ui->Notebook1->setCurrentIndex(int(page));
+    view.showPage(page);
 }
 
 bool WindowGameHost::overlayVisible() const
@@ -119,71 +118,52 @@ bool WindowGameHost::overlayVisible() const
 
 bool WindowGameHost::pauseButtonEnabled() const
 {
-    return window.ui->PauseBtn->isEnabled();
+    return view.gamePage().pauseButton->isEnabled();
 }
 
 void WindowGameHost::setPauseButtonEnabled(bool enabled)
 {
-    window.ui->PauseBtn->setEnabled(enabled);
+    view.gamePage().pauseButton->setEnabled(enabled);
 }
 
 void WindowGameHost::focusNotebook()
 {
-    window.ui->Notebook1->setFocus();
+    view.focusPages();
 }
 
 void WindowGameHost::showCounter(Counter which, int value)
 {
-    TLabel3D* label = which == Counter::Score   ? window.ui->ScoreLabel
-                      : which == Counter::Lives ? window.ui->LivesLabel
-                                                : window.ui->RoundLabel;
+    TLabel3D* label = view.gamePage().counters[std::size_t(which)];
     const bool changed = label->text() != QString::number(value);
     label->setText(QString::number(value));
-    window.nameCounter(label);
+    nameCounter(which);
     // A new round or a life won or lost is news once; the score is told per landing instead
     // (it changes on every tick of a fast drop).
-    if (changed && which != Counter::Score && gamePageShown() && window.engine.CurrentShape >= 0)
-        window.announcer->announce(label->accessibleName());
+    if (changed && which != Counter::Score && gamePageShown() && engine.CurrentShape >= 0)
+        view.announce(label->accessibleName());
 }
 
 std::string WindowGameHost::scoreText() const
 {
-    return window.ui->ScoreLabel->text().toStdString();
+    return view.gamePage().counters[std::size_t(Counter::Score)]->text().toStdString();
 }
 
 void WindowGameHost::repaintSidePanel()
 {
-    window.ui->Panel4->repaint();
-}
-
-void WindowGameHost::startGameClick()
-{
-    window.StartGameClick();
-}
-
-void WindowGameHost::closeMainWindow()
-{
-    window.close();
+    view.gamePage().sidePanel->repaint();
 }
 
 void WindowGameHost::playTune(Tune tune)
 {
-    if (tune == Tune::RunOfThree || tune == Tune::LongerRun)
-        clearedSinceLastPiece = true;
-    if (tune == Tune::GameStart) {
-        clearedSinceLastPiece = false;
-        scoreAtLastPiece = 0;
-    }
     // The tunes' files are named by their numbers.
-    if (window.services.playTune)
-        window.services.playTune(int(tune));
+    view.playTune(int(tune));
 }
 
 std::string WindowGameHost::inputString(const Message& caption, const Message& prompt,
                                         const std::string& initial)
 {
     // The record's dialog comes without the game-over message: its score is told first.
-    window.announcer->announce(engineText({MessageId::GameOver, {scoreText()}}));
+    view.announce(engineText({MessageId::GameOver, {scoreText()}}));
     return InputString(engineText(caption), engineText(prompt), fromUtf8(initial)).toStdString();
 }
 
@@ -194,10 +174,7 @@ void WindowGameHost::showInfo(const Message& upper, const Message& lower)
 
 void WindowGameHost::delay(int ms)
 {
-    if (window.services.delay)
-        window.services.delay(ms);
-    else
-        Delay(ms);
+    view.delay(ms);
 }
 
 void WindowGameHost::hideInfo()
@@ -215,15 +192,21 @@ std::string WindowGameHost::storedName(const std::string& name) const
     return fromCp1250(toCp1250(fromUtf8(name))).toStdString();
 }
 
+void WindowGameHost::landingScored(int points, int score)
+{
+    // One word for all the points a landing scored, as the next piece appears.
+    view.announce(
+        QCoreApplication::translate("TMainForm", "Plus %1, skóre %2").arg(points).arg(score));
+}
+
 void WindowGameHost::recordMade()
 {
-    window.saveSettingsNow();
-    window.announcer->announce(
-        TMainForm::tr("Rekord: %1, %2")
-            .arg(fromUtf8(window.settings.BestName), QString::number(window.settings.BestScore)));
+    view.saveRecord();
+    view.announce(QCoreApplication::translate("TMainForm", "Rekord: %1, %2")
+                      .arg(fromUtf8(settings.BestName), QString::number(settings.BestScore)));
 }
 
 bool WindowGameHost::ending() const
 {
-    return window.endRequested || window.closing;
+    return view.ending();
 }

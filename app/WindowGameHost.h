@@ -3,40 +3,51 @@
 
 #pragma once
 
+#include "core/Settings.h"
 #include "game/GameHost.h"
 
-class TMainForm;
+class GameEngine;
+class GamePageView;
+class PeriodicTimer;
 
 // The engine's window: what the engine asks of the main window (the well and the preview
-// drawn, the counters, the pages, the timer, messages and the name dialog) answered by its
-// widgets, and what a screen reader is told as the game goes (the points a landing scored,
-// the round, the game over and the record).
+// drawn, the counters, the pages, the timer, messages and the name dialog) answered by the game
+// page's widgets, and what a screen reader is told as the game goes (the points a landing
+// scored, the round, the game over and the record). Owned by the main window, which it reaches
+// through its view.
 class WindowGameHost final : public GameHost {
 public:
-    explicit WindowGameHost(TMainForm& window) : window(window) {}
+    WindowGameHost(GamePageView& view, PeriodicTimer& timer, const Settings& settings,
+                   const GameEngine& engine)
+        : view(view),
+          timer(timer),
+          settings(settings),
+          engine(engine)
+    {
+    }
 
-    void paintFieldSquare(int left, int top, Colour outline, Colour fill) override;
-    void fillField(Colour colour) override;
+    // Names each counter with its caption, as a screen reader reads it ("Body: 120").
+    void nameCounters();
+
     void layoutField(int columnCount) override;
+    void fillField(Colour colour) override;
+    void paintFieldSquare(int left, int top, Colour outline, Colour fill) override;
     int previewWidth() const override;
     int previewHeight() const override;
     void fillPreview(Colour colour) override;
     void paintPreviewSquare(int left, int top, int size, Colour outline, Colour fill) override;
+    void showCounter(Counter which, int value) override;
+    std::string scoreText() const override;
+    void repaintSidePanel() override;
     void setTimerEnabled(bool on) override;
     void setTimerInterval(int ms) override;
-    bool timerEnabled() const override;
-    int timerInterval() const override;
     bool gamePageShown() const override;
     void showPage(Page page) override;
     bool overlayVisible() const override;
     bool pauseButtonEnabled() const override;
     void setPauseButtonEnabled(bool enabled) override;
     void focusNotebook() override;
-    void showCounter(Counter which, int value) override;
-    std::string scoreText() const override;
-    void repaintSidePanel() override;
-    void startGameClick() override;
-    void closeMainWindow() override;
+    bool ending() const override;
     void playTune(Tune tune) override;
     std::string inputString(const Message& caption, const Message& prompt,
                             const std::string& initial) override;
@@ -45,12 +56,14 @@ public:
     void hideInfo() override;
     bool infoLineFits(const Message& line) const override;
     std::string storedName(const std::string& name) const override;
+    void landingScored(int points, int score) override;
     void recordMade() override;
-    bool ending() const override;
 
 private:
-    TMainForm& window;
-    // What a landing scored, told when the next piece appears.
-    bool clearedSinceLastPiece = false;
-    int scoreAtLastPiece = 0;
+    void nameCounter(Counter which);
+
+    GamePageView& view;
+    PeriodicTimer& timer;
+    const Settings& settings;
+    const GameEngine& engine;
 };

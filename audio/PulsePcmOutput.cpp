@@ -139,6 +139,11 @@ private:
         connectDeadline =
             pa_context_rttime_new(context, pa_rtclock_now() + msToUsec(AnswerTimeoutMs),
                                   &PulsePcmOutput::onConnectDeadline, this);
+        // A server that left the last connection unanswered (stopped, not gone) is not waited
+        // for again until it has answered one: the connection goes on being made on the loop's
+        // thread, and the play waits for it there.
+        if (unanswered)
+            return serverState();
         // The wait for the answer, ended by its timer if no answer ends it first.
         waitOver = false;
         pa_time_event* wake = pa_context_rttime_new(
@@ -152,6 +157,8 @@ private:
         const Server server = serverState();
         if (server == Server::Absent)
             dropContext();
+        else if (server == Server::Connecting)
+            unanswered = true;
         return server;
     }
 
@@ -234,8 +241,12 @@ private:
     {
         auto* self = static_cast<PulsePcmOutput*>(data);
         const pa_context_state_t state = pa_context_get_state(context);
-        if (state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state))
+        if (state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state)) {
             self->freeEvent(self->connectDeadline);
+            // An answer, or a refusal (nothing listens there): the next connection is waited
+            // for again.
+            self->unanswered = false;
+        }
         if (state == PA_CONTEXT_READY && self->pending)
             self->startStream();
         else if (!PA_CONTEXT_IS_GOOD(state))
@@ -319,7 +330,8 @@ private:
     pa_time_event* connectDeadline = nullptr;
     pa_time_event* streamDeadline = nullptr;
     bool waitOver = false;
-    bool pending = false;  // a play waits for the connection
+    bool unanswered = false;  // the last connection waited for was not answered in time
+    bool pending = false;     // a play waits for the connection
     pa_sample_spec format{};
     int fd = -1;
     qint64 next = 0, end = 0;

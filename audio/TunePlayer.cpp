@@ -58,7 +58,7 @@ void TunePlayer::setFileName(const QString& fileName)
         parts.synthesizer->setFileName(fileName);
 }
 
-bool TunePlayer::openRendering()
+bool TunePlayer::renderingFits()
 {
     if (!parts.makeOutput || name.isEmpty())
         return false;
@@ -76,10 +76,8 @@ bool TunePlayer::openRendering()
     }
     if (soundFontSum != RenderedTune::Checksum{found->soundFontSize, found->soundFontCrc})
         return false;
-    // The output is made once, and the sound server looked for once: without either, every
-    // piece goes to the synthesizer for the rest of the run, as it finds its own way out. A
-    // server that is there but does not answer yet keeps the renderings: they play when it
-    // answers, and are silent while it does not (the synthesizer would wait for it just the same).
+    // The output is made once: without its module every piece goes to the synthesizer for the
+    // rest of the run.
     if (!output) {
         if (outputTried)
             return false;
@@ -87,32 +85,56 @@ bool TunePlayer::openRendering()
         output = parts.makeOutput();
         if (!output)
             return false;
-        if (output->connect() == PcmOutput::Server::Absent) {
-            output.reset();
-            return false;
-        }
     }
     wavPath = RenderedTune::wavNameFor(name);
     header = *found;
     return true;
 }
 
+void TunePlayer::openRendering()
+{
+    rendered = true;
+    started = false;
+    endedAt = -1;
+    code = NoError;
+}
+
 void TunePlayer::open()
 {
     close();
-    if (openRendering()) {
-        rendered = true;
-        started = false;
-        endedAt = -1;
-        code = NoError;
-        return;
+    const bool fits = renderingFits();
+    if (fits) {
+        // The sound server is looked for at every piece, whatever it was at the last one. A
+        // server that is there, or there but not answering yet, keeps the renderings: they play
+        // when it answers, and are silent while it does not (the synthesizer would wait for it
+        // just the same). One that has been there and is gone keeps them too, silent, until it
+        // is back. Without one so far, the synthesizer may have an output of its own (a machine
+        // without a sound server); once it has found none, the renderings wait for a server.
+        const PcmOutput::Server server = output->connect();
+        if (server != PcmOutput::Server::Absent)
+            serverSeen = true;
+        if (serverSeen || synthesizerMute || server != PcmOutput::Server::Absent) {
+            openRendering();
+            return;
+        }
     }
     rendered = false;
     if (!parts.synthesizer) {
         code = NoOutputDevice;
         throw MidiPlayerError("no synthesizer");
     }
-    parts.synthesizer->open();
+    try {
+        parts.synthesizer->open();
+    } catch (const MidiPlayerError&) {
+        // Nothing to play through, neither a sound server nor an output of the synthesizer's:
+        // the piece plays silent by the clock, and the next one looks for the server again.
+        if (fits && parts.synthesizer->error() == NoOutputDevice) {
+            synthesizerMute = true;
+            openRendering();
+            return;
+        }
+        throw;
+    }
 }
 
 void TunePlayer::close()
@@ -150,11 +172,11 @@ void TunePlayer::play()
                : PcmOutput::Server::Absent;
     code = NoError;
     if (server == PcmOutput::Server::Absent) {
-        // The sound server has gone since the piece was opened (it was there at the first
-        // tune). Told once, reported like a failed play of the synthesizer, the code giving way
-        // to 0 when the report comes; the pieces after it are silent without a word until the
-        // server is back.
-        if (!lossTold) {
+        // The sound server has gone since it was last there. Told once, reported like a failed
+        // play of the synthesizer, the code giving way to 0 when the report comes; the pieces
+        // after it are silent without a word until the server is back. A server never there is
+        // no loss to tell.
+        if (!lossTold && serverSeen) {
             lossTold = true;
             code = OutputLost;
             QTimer::singleShot(0, &context, [this] {
@@ -164,6 +186,7 @@ void TunePlayer::play()
         }
     } else if (server == PcmOutput::Server::Ready) {
         lossTold = false;
+        serverSeen = true;
         if (!playedOnce) {
             // Connecting to the sound server leaves its buffers freed on the heap: give them back.
             playedOnce = true;

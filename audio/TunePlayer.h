@@ -25,7 +25,9 @@ class PcmOutput;
 //
 // A rendering keeps its time by the clock whatever the sound server does with it: a server that
 // does not answer in time leaves the piece silent, not the cues stuck, and one that has gone
-// away is told once (OutputLost), the pieces after it silent until it is back.
+// away is told once (OutputLost), the pieces after it silent until it is back. Every piece looks
+// for the server again, also when there was none at the first: the music comes as soon as the
+// server does.
 class TunePlayer : public MidiPlayer {
 public:
     struct Parts {
@@ -62,7 +64,10 @@ public:
     static std::unique_ptr<PcmOutput> loadOutputModule(const QString& modulePath = {});
 
 private:
-    bool openRendering();
+    // Whether the open piece has a rendering the game can play (made from this very piece and
+    // SoundFont) and an output to play it to; takes its place in the file.
+    bool renderingFits();
+    void openRendering();
     void pieceEnded();
     void releaseOutput();
     qint64 framesPlayed() const;
@@ -73,7 +78,9 @@ private:
     bool started = false;
     bool outputTried = false;
     bool playedOnce = false;
-    bool lossTold = false;  // the server's going has been told, and it has not been back since
+    bool lossTold = false;    // the server's going has been told, and it has not been back since
+    bool serverSeen = false;  // a sound server has been there (answering or not) this run
+    bool synthesizerMute = false;  // the synthesizer found no output of its own
     std::unique_ptr<PcmOutput> output;
     QString wavPath;
     RenderedTune::Header header;

@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "game/GameEngine.h"
 #include "TableReporter.h"
+#include "tests/support/NullHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,34 +16,24 @@
 
 namespace {
 
-class NullHost : public GameHost {
+// The game page, always shown, on a host that counts what the figures need and draws nothing.
+class CountingHost : public NullHost {
 public:
     int runs = 0;     // one tune for each cleared run
     int bonuses = 0;  // one tune for each emptied well
     long paints = 0;  // cell squares painted
 
-    void paintFieldSquare(int, int, Colour, Colour) override { ++paints; }
-    void fillField(Colour) override {}
-    void layoutField(int) override {}
-    int previewWidth() const override { return 64; }
-    int previewHeight() const override { return 64; }
-    void fillPreview(Colour) override {}
-    void paintPreviewSquare(int, int, int, Colour, Colour) override {}
-    void setTimerEnabled(bool) override {}
-    void setTimerInterval(int) override {}
-    bool timerEnabled() const override { return true; }
-    int timerInterval() const override { return 500; }
-    bool gamePageShown() const override { return true; }
-    void showPage(Page) override {}
-    bool overlayVisible() const override { return false; }
-    bool pauseButtonEnabled() const override { return true; }
-    void setPauseButtonEnabled(bool) override {}
-    void focusNotebook() override {}
-    void showCounter(Counter, int) override {}
-    std::string scoreText() const override { return "0"; }
-    void repaintSidePanel() override {}
-    void startGameClick() override {}
-    void closeMainWindow() override {}
+    CountingHost()
+    {
+        page = int(Page::Game);
+        timerOn = true;
+        interval = 500;
+    }
+    void paintFieldSquare(int /*left*/, int /*top*/, Colour /*outline*/, Colour /*fill*/) override
+    {
+        ++paints;
+    }
+    void showPage(Page /*shown*/) override {}
     void playTune(Tune tune) override
     {
         if (tune == Tune::RunOfThree || tune == Tune::LongerRun)
@@ -50,21 +41,10 @@ public:
         else if (tune == Tune::WellEmptied)
             ++bonuses;
     }
-    std::string inputString(const Message&, const Message&, const std::string&) override
-    {
-        return "x";
-    }
-    void showInfo(const Message&, const Message&) override {}
-    void delay(int) override {}
-    void hideInfo() override {}
-    bool infoLineFits(const Message&) const override { return true; }
-    std::string storedName(const std::string& name) const override { return name; }
-    void recordMade() override {}
-    bool ending() const override { return false; }
 };
 
 struct Game {
-    NullHost host;
+    CountingHost host;
     Settings settings;
     GameEngine engine{host, settings};
 
@@ -94,10 +74,10 @@ Cells fullBoardWithoutRuns()
 Cells fullBoardOfChains()
 {
     std::mt19937 generator(20240601);
-    std::uniform_int_distribution<int> color(0, 2);
+    std::uniform_int_distribution<int> colour(0, 2);
     Cells board;
     for (auto& cell : board)
-        cell = color(generator);
+        cell = colour(generator);
     return board;
 }
 

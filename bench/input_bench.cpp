@@ -124,12 +124,12 @@ int main(int argc, char** argv)
         // The piece moved, and each of its cells shows its colour in the image.
         bool right = engine.PieceX == before + (left ? -1 : 1);
         for (int k = 0; k < 16 && right; ++k) {
-            const int color = engine.CurrentPiece[k];
-            if (color < 0)
+            const int colour = engine.CurrentPiece[k];
+            if (colour < 0)
                 continue;
             const int x = (engine.PieceX + k / 4) * GameEngine::CellSize + 7;
             const int y = (engine.PieceY + k % 4) * GameEngine::CellSize + 7;
-            const QRgb want = EnginePalette::colour(cellColour(color)).rgb();
+            const QRgb want = EnginePalette::colour(cellColour(colour)).rgb();
             right = image.pixel(int(x * ratio), int(y * ratio)) == want;
         }
         wrong += !right || !watch.seen;

@@ -28,7 +28,7 @@ struct CycleCell {
     int column;
     int row;
 };
-constexpr std::array<std::array<CycleCell, 4>, 7> ColorCycles = {{
+constexpr std::array<std::array<CycleCell, 4>, 7> ColourCycles = {{
     {{{0, 2}, {0, 1}, {1, 1}, {2, 1}}},
     {{{0, 1}, {0, 2}, {1, 2}, {2, 2}}},
     {{{1, 1}, {1, 2}, {2, 2}, {2, 1}}},
@@ -136,19 +136,19 @@ GameEngine::GameEngine(GameHost& host, Settings& settings) : host(host), setting
     };
 }
 
-void GameEngine::DrawCell(int column, int row, int color)
+void GameEngine::DrawCell(int column, int row, int colour)
 {
     if (column < 0 || column >= settings.ColumnCount || row < 0 || row >= Rows)
         return;
     host.paintFieldSquare(column * CellSize, row * CellSize,
-                          color == Empty ? Colour::EmptyCell : Colour::PieceOutline,
-                          cellColour(color));
+                          colour == Empty ? Colour::EmptyCell : Colour::PieceOutline,
+                          cellColour(colour));
     int& stored = cell(column, row);
-    if (clearingRuns > 0 && stored != color) {
+    if (clearingRuns > 0 && stored != colour) {
         markRunStartsAround(column, row);
         columnsChanged |= std::uint32_t(1) << column;
     }
-    stored = color;
+    stored = colour;
 }
 
 void GameEngine::GameBoxPaint()
@@ -165,6 +165,7 @@ void GameEngine::NewPiece()
     CurrentPiece = NextPiece;
     CurrentShape = NextShape;
     Rotation = 0;
+    scoreAtPieceStart = FScore;
     host.setTimerEnabled(false);
     NextPiece.fill(Empty);
     if (settings.ExtendedPieces) {
@@ -228,11 +229,11 @@ void GameEngine::DrawPreview()
     const int offsetY = (height - (maxRow - minRow + 1) * size) / 2;
     for (int column = 0; column < 4; ++column)
         for (int row = 0; row < 4; ++row) {
-            const int color = NextPiece[at(column, row)];
-            if (color != Empty)
+            const int colour = NextPiece[at(column, row)];
+            if (colour != Empty)
                 host.paintPreviewSquare(offsetX + (column - minColumn) * size,
                                         offsetY + (row - minRow) * size, size, Colour::PieceOutline,
-                                        cellColour(color));
+                                        cellColour(colour));
         }
 }
 
@@ -330,9 +331,9 @@ void GameEngine::RotatePiece(bool boardTest)
     Piece turned;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
-            const int color = CurrentPiece[at(i, j)];
-            turned[at(j, 3 - i)] = color;
-            if (boardTest && color != Empty) {
+            const int colour = CurrentPiece[at(i, j)];
+            turned[at(j, 3 - i)] = colour;
+            if (boardTest && colour != Empty) {
                 const int x = PieceX + j;
                 const int y = PieceY + 3 - i;
                 if (x < 0 || x >= settings.ColumnCount || y > Rows - 1 || cell(x, y) != Empty)
@@ -376,7 +377,7 @@ void GameEngine::GameTimerTimer()
     if (!host.gamePageShown())
         return;
     if (FastDrop)
-        AddScore(2);  // also on the tick on which the piece lands
+        AddScore(FastDropPoints);  // also on the tick on which the piece lands
     if (CanMoveDown()) {
         MovePiece(Move::Down);
         return;
@@ -385,9 +386,16 @@ void GameEngine::GameTimerTimer()
     if (FastDrop)
         host.setTimerInterval((10 - settings.Difficulty) * 100);
     FastDrop = false;
+    const int scoreBeforeClears = FScore;
     ClearAllRuns();
     CompactBoard();
+    const bool cleared = FScore != scoreBeforeClears;  // a bonus comes only with a clear
+    const int scored = FScore - scoreAtPieceStart;
     NewPiece();
+    // Told once the next piece is in, and only while the game goes on: a landing after which no
+    // piece can enter leaves the word to the game's end.
+    if (cleared && host.gamePageShown())
+        host.landingScored(scored, FScore);
 }
 
 void GameEngine::PauseBtnClick()
@@ -416,13 +424,8 @@ bool GameEngine::FormKeyDown(int key)
     // recorded, and the focused control still sees it.
     if (host.overlayVisible())
         return false;
-    if (!host.gamePageShown()) {
-        if (key == ReturnKey)
-            host.startGameClick();
-        else if (key == EscapeKey)
-            host.closeMainWindow();
+    if (!host.gamePageShown())
         return true;
-    }
     // Any key resumes a paused game and then does what it always does.
     if (!host.pauseButtonEnabled()) {
         host.setTimerEnabled(true);
@@ -442,7 +445,7 @@ bool GameEngine::FormKeyDown(int key)
             const int turns = Rotation;
             while (Rotation != 0)
                 RotatePiece(false);
-            const auto& path = ColorCycles[CurrentShape];
+            const auto& path = ColourCycles[CurrentShape];
             const int last = CurrentPiece[at(path[3].column, path[3].row)];
             for (int k = 3; k > 0; --k)
                 CurrentPiece[at(path[k].column, path[k].row)] =
@@ -477,21 +480,21 @@ bool GameEngine::TryClearRun(int column, int row, int columnStep, int rowStep)
     const int farRow = row + 2 * rowStep;
     if (farColumn < 0 || farColumn >= settings.ColumnCount || farRow < 0 || farRow >= Rows)
         return false;
-    const int color = cell(column, row);
-    if (cell(column + columnStep, row + rowStep) != color || cell(farColumn, farRow) != color)
+    const int colour = cell(column, row);
+    if (cell(column + columnStep, row + rowStep) != colour || cell(farColumn, farRow) != colour)
         return false;
     // Forward only: the scan always meets a run at its leftmost or topmost cell. One AddScore
     // per cell, so the progression sees every intermediate total.
     int cleared = 0;
     if (rowStep == 0) {
-        for (int i = column; i < settings.ColumnCount && cell(i, row) == color; ++i, ++cleared) {
+        for (int i = column; i < settings.ColumnCount && cell(i, row) == colour; ++i, ++cleared) {
             DrawCell(i, row, Empty);
-            AddScore(10);
+            AddScore(PointsPerCell);
         }
     } else {
-        for (int i = row; i < Rows && cell(column, i) == color; ++i, ++cleared) {
+        for (int i = row; i < Rows && cell(column, i) == colour; ++i, ++cleared) {
             DrawCell(column, i, Empty);
-            AddScore(10);
+            AddScore(PointsPerCell);
         }
     }
     host.playTune(cleared == 3 ? Tune::RunOfThree : Tune::LongerRun);
@@ -499,32 +502,20 @@ bool GameEngine::TryClearRun(int column, int row, int columnStep, int rowStep)
     return true;
 }
 
-bool GameEngine::ClearFirstRun()
-{
-    for (int row = 0; row < Rows; ++row)
-        for (int column = 0; column < settings.ColumnCount; ++column) {
-            if (cell(column, row) == Empty)
-                continue;
-            if (TryClearRun(column, row, 1, 0) || TryClearRun(column, row, 0, 1))
-                return true;
-        }
-    return false;
-}
-
 void GameEngine::ClearAllRuns()
 {
     // Each clear lets the board fall, and the next run is the first one a scan from the top-left
-    // corner meets, as ClearFirstRun finds it. A place where a scan found no run keeps having
-    // none until one of the three cells to its right or below it changes, so after the first
-    // scan only the places next to changed cells (DrawCell marks them) are looked at again: on
-    // a board of chains that is a few dozen places a clear instead of the whole well.
+    // corner meets. A place where a scan found no run keeps having none until one of the three
+    // cells to its right or below it changes, so after the first scan ClearFirstRun looks again
+    // only at the places next to changed cells (DrawCell marks them): on a board of chains that
+    // is a few dozen places a clear instead of the whole well.
     struct Depth {
         int& count;
         explicit Depth(int& c) : count(c) { ++count; }
         ~Depth() { --count; }
     } depth(clearingRuns);
     markEveryRunStart();
-    while (clearFirstRunOfMarked()) {
+    while (ClearFirstRun()) {
     }
 }
 
@@ -543,9 +534,10 @@ void GameEngine::markRunStartsAround(int column, int row)
         runStartsToCheck[std::size_t(above)] |= std::uint32_t(1) << column;
 }
 
-bool GameEngine::clearFirstRunOfMarked()
+bool GameEngine::ClearFirstRun()
 {
-    // The marked places in the order a scan meets them: row by row, left to right.
+    // The marked places in the order the scan meets them: row by row, top to bottom, each row
+    // left to right; at each occupied one a run to the right first, then one downwards.
     for (int row = 0; row < Rows; ++row) {
         std::uint32_t& marked = runStartsToCheck[std::size_t(row)];
         while (marked != 0) {
@@ -586,12 +578,12 @@ void GameEngine::CompactBoard()
         if (y < 0)
             continue;
         for (; y >= 0; --y) {
-            const int color = column[y];
-            if (color == Empty)
+            const int colour = column[y];
+            if (colour == Empty)
                 continue;
             // `to` never passes `y`, so no cell is written before it has been read.
-            if (column[to] != color)
-                DrawCell(x, to, color);
+            if (column[to] != colour)
+                DrawCell(x, to, colour);
             --to;
         }
         // The cells the fall left are emptied.
@@ -606,7 +598,7 @@ void GameEngine::CompactBoard()
         columnsChanged = 0;
     }
     if (!occupied) {
-        AddScore(200);
+        AddScore(WellEmptiedBonus);
         host.playTune(Tune::WellEmptied);
     }
 }
@@ -616,9 +608,9 @@ void GameEngine::AddScore(int amount)
     FScore += amount;
     host.showCounter(Counter::Score, FScore);
     // Exact totals only: a total that jumps past a multiple gives no step.
-    if (FScore > 0 && FScore % 10000 == 0 && settings.Difficulty < 9)
+    if (FScore > 0 && FScore % SpeedUpEvery == 0 && settings.Difficulty < MostDifficulty)
         ++settings.Difficulty;
-    if (FScore > 0 && FScore % 20000 == 0 && settings.ColorCount < 10)
+    if (FScore > 0 && FScore % ColourUpEvery == 0 && settings.ColorCount < MostColours)
         ++settings.ColorCount;
 }
 
@@ -642,12 +634,17 @@ void GameEngine::EndGame()
         host.playTune(Tune::NewRecord);
         settings.BestScore = FScore;
         // A cancelled or empty answer asks again: the record must have a holder. Only a program
-        // that is being ended keeps what the dialog held when it closed.
-        do {
-            settings.BestName = host.storedName(firstCharacters(
+        // that is being ended keeps what the dialog held when it closed, and one asked to end
+        // before the dialog (in a box the tune opened) asks nothing: the record stays nameless.
+        std::string name;
+        while (!host.ending()) {
+            name = host.storedName(firstCharacters(
                 host.inputString({MessageId::NewRecordTitle, {}}, {MessageId::EnterName, {}}, ""),
                 20));
-        } while (settings.BestName.empty() && !host.ending());
+            if (!name.empty())
+                break;
+        }
+        settings.BestName = name;
         host.recordMade();
     } else {
         host.playTune(Tune::GameOver);

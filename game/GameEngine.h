@@ -22,9 +22,18 @@ public:
     static constexpr int Columns = 20;  // Board always has 20 columns
     static constexpr int Rows = 22;
     static constexpr int CellSize = 15;
-    // The keys the settings page answers, as virtual-key codes like the settings' keys.
-    static constexpr int ReturnKey = 0x0D;
-    static constexpr int EscapeKey = 0x1B;
+
+    // The score, as the rules tell the player: each cell of a cleared run, each tick of a fast
+    // drop (the landing's too), each pass of gravity that finds the well empty. A score that
+    // reaches an exact multiple of SpeedUpEvery raises Difficulty, up to MostDifficulty, and one of
+    // ColourUpEvery raises ColorCount, up to MostColours.
+    static constexpr int PointsPerCell = 10;
+    static constexpr int FastDropPoints = 2;
+    static constexpr int WellEmptiedBonus = 200;
+    static constexpr int SpeedUpEvery = 10000;
+    static constexpr int MostDifficulty = 9;
+    static constexpr int ColourUpEvery = 20000;
+    static constexpr int MostColours = 10;
 
     using Piece = std::array<std::int32_t, 16>;  // element column * 4 + row, -1 = no cell
     static const std::array<std::array<std::int32_t, 16>, 7> Shapes;
@@ -40,7 +49,7 @@ public:
     std::function<void()> reseed;
 
     // Play field
-    void DrawCell(int column, int row, int color);
+    void DrawCell(int column, int row, int colour);
     void GameBoxPaint();
     void NewPiece();
     void DrawPiece();
@@ -61,12 +70,14 @@ public:
     void EndBtnClick();
     void ApplicationDeactivate();
 
-    // Steering. Returns true when the key is consumed.
+    // Steering: the window's key handler hands every key here first. The key is recorded for the
+    // key set-up; in a game it steers the piece or resumes a paused game. Returns true when the
+    // key is consumed: always, unless the overlay is up. On the settings page the engine does
+    // nothing more; the keys there are the window's.
     bool FormKeyDown(int key);
 
     // Matching, gravity and score
     bool TryClearRun(int column, int row, int columnStep, int rowStep);
-    bool ClearFirstRun();
     void ClearAllRuns();
     void CompactBoard();
     void AddScore(int amount);
@@ -103,13 +114,16 @@ private:
     static_assert(Columns <= 32);
     void markRunStartsAround(int column, int row);
     void markEveryRunStart();
-    bool clearFirstRunOfMarked();
+    // Clears the first run a scan of the board in reading order meets, among the marked places;
+    // false when there is none. Only inside ClearAllRuns, which keeps the marks.
+    bool ClearFirstRun();
 
     GameHost& host;
     Settings& settings;
     std::mt19937 generator;
     bool inTick = false;
-    int clearingRuns = 0;  // ClearAllRuns calls under way (a host callback may nest one)
+    int scoreAtPieceStart = 0;  // FScore when the falling piece appeared
+    int clearingRuns = 0;       // ClearAllRuns calls under way (a host callback may nest one)
     CellBits runStartsToCheck{};
     // While ClearAllRuns runs, after its first fall: the columns whose cells changed since the
     // last fall, and those holding any cell, so that a fall looks at the changed columns only.

@@ -21,9 +21,9 @@ enum class Colour {
 inline constexpr int PieceColourCount = 10;
 
 // The palette entry of a board cell's colour index; -1, the empty cell, is EmptyCell.
-constexpr Colour cellColour(int colorIndex)
+constexpr Colour cellColour(int colourIndex)
 {
-    return colorIndex < 0 ? Colour::EmptyCell : static_cast<Colour>(colorIndex);
+    return colourIndex < 0 ? Colour::EmptyCell : static_cast<Colour>(colourIndex);
 }
 
 // The piece colour (0 .. 9) of a palette entry; -1 for the well's own colours.
@@ -46,62 +46,66 @@ enum class Tune {
     GameStart = 6,
 };
 
-// Everything the engine needs of the window. Implemented by the main window; a recording fake in
-// the tests. The engine asks for the window's state each time instead of caching it, because pages
-// change and windows open inside the calls that may wait (marked below).
+// Everything the engine needs of the window, grouped by what it is for. The main window
+// implements it (WindowGameHost); the tests' and benchmarks' hosts build on the null host in
+// tests/support. The engine asks for the window's state each time instead of caching it, because
+// pages change and windows open inside the calls that may wait.
+//
+// A new call goes into its group here, into the engine that makes it and into the window's host.
+// What the engine only tells (the last group) does nothing unless a host listens, so no other
+// host has to change for it.
 class GameHost {
 public:
     virtual ~GameHost() = default;
 
-    // The well: one 15 x 15 cell square with its outline and inside colours, at pixel
-    // (left, top) of the well; and the whole well filled with one colour.
-    virtual void paintFieldSquare(int left, int top, Colour outline, Colour fill) = 0;
-    virtual void fillField(Colour colour) = 0;
-    // Makes the well as wide as the columns in play and centres it, with the frame around it.
+    // Drawing the well: as wide as the columns in play, centred, with the frame around it; the
+    // whole well filled with one colour; one 15 x 15 cell square with its outline and inside
+    // colours, at pixel (left, top) of the well.
     virtual void layoutField(int columnCount) = 0;
-
-    // The preview of the next piece: its size in pixels, filled whole, one square painted.
+    virtual void fillField(Colour colour) = 0;
+    virtual void paintFieldSquare(int left, int top, Colour outline, Colour fill) = 0;
+    // Drawing the preview of the next piece: its size in pixels, filled whole, one square.
     virtual int previewWidth() const = 0;
     virtual int previewHeight() const = 0;
     virtual void fillPreview(Colour colour) = 0;
     virtual void paintPreviewSquare(int left, int top, int size, Colour outline, Colour fill) = 0;
 
+    // The counters beside the well. The score as its counter shows it is the score a game
+    // ends with. The side panel (the counters and the preview) is repainted at once at a game's
+    // start.
+    virtual void showCounter(Counter which, int value) = 0;
+    virtual std::string scoreText() const = 0;
+    virtual void repaintSidePanel() = 0;
+
     // The game timer: enabling an enabled timer or setting the interval it has changes nothing; a
     // start, a stop or a different interval restarts the period.
     virtual void setTimerEnabled(bool on) = 0;
     virtual void setTimerInterval(int ms) = 0;
-    virtual bool timerEnabled() const = 0;
-    virtual int timerInterval() const = 0;
 
+    // The window's state, which the engine asks about and changes. A game is on while the game
+    // page is shown. A paused game shows its pause button disabled. The overlay is the message
+    // box (the key set-up, the end of a game, the farewell).
     virtual bool gamePageShown() const = 0;
     virtual void showPage(Page page) = 0;
-    // Whether the message overlay is up (the key set-up, the end of a game, the farewell).
     virtual bool overlayVisible() const = 0;
-    // A paused game shows its pause button disabled.
     virtual bool pauseButtonEnabled() const = 0;
     virtual void setPauseButtonEnabled(bool enabled) = 0;
     // Moves the keyboard focus to the pages, so that neither button keeps it.
     virtual void focusNotebook() = 0;
-    virtual void showCounter(Counter which, int value) = 0;
-    // The score as its counter shows it.
-    virtual std::string scoreText() const = 0;
-    // Repaints the side panel (the counters and the preview) at once.
-    virtual void repaintSidePanel() = 0;
+    // Whether the program has been asked to end (a termination signal): the name dialog closed
+    // then is not asked again, and what was typed so far is the holder's name.
+    virtual bool ending() const = 0;
 
-    // Enter and Escape on the settings page: start a game, close the window.
-    virtual void startGameClick() = 0;
-    virtual void closeMainWindow() = 0;
-
-    // These may run a nested event loop: anything can happen inside them.
+    // What may wait: each of these may run a nested event loop, and anything can happen inside
+    // it (ticks, keys, a click on "Konec hry", the window closing).
     virtual void playTune(Tune tune) = 0;
     // The name dialog: its caption and prompt, the text it starts with; returns what was typed.
     virtual std::string inputString(const Message& caption, const Message& prompt,
                                     const std::string& initial) = 0;
-    // The message overlay's two lines.
+    // The message overlay's two lines, shown, waited behind and hidden again.
     virtual void showInfo(const Message& upper, const Message& lower) = 0;
     virtual void delay(int ms) = 0;
     virtual void hideInfo() = 0;
-
     // Whether a message fits one line of the overlay, in the language it is shown in (its lines
     // are fixed and do not scroll).
     virtual bool infoLineFits(const Message& line) const = 0;
@@ -109,10 +113,13 @@ public:
     // which it stores as '?'. The game shows the name as stored, not as typed.
     virtual std::string storedName(const std::string& name) const = 0;
 
+    // What the engine tells as a game goes.
+    //
+    // A landing cleared runs: the piece that landed scored `points` from the moment it appeared
+    // (its fast drop, the cells cleared, the bonuses), and the score is now `score`. Told once
+    // the next piece is in.
+    virtual void landingScored(int /*points*/, int /*score*/) {}
     // A new record has its holder: the window writes the settings file at once, so the record
     // outlives whatever ends the program afterwards (a lost display, a logout, a crash).
-    virtual void recordMade() = 0;
-    // Whether the program has been asked to end (a termination signal): the name dialog closed
-    // then is not asked again, and what was typed so far is the holder's name.
-    virtual bool ending() const = 0;
+    virtual void recordMade() {}
 };

@@ -309,6 +309,14 @@
         <source>Rekord: %1, %2</source>
         <translation>Record: %1, %2</translation>
     </message>
+    <message>
+        <source>Rekord se nepodařilo uložit do souboru %1. Hra to zkusí znovu, až se bude zavírat.</source>
+        <translation>The record could not be saved to %1. The game will try again when it closes.</translation>
+    </message>
+    <message>
+        <source>Rekord se nepodařilo uložit do souboru %1.</source>
+        <translation>The record could not be saved to %1.</translation>
+    </message>
 </context>
 <context>
     <name>TRulesForm</name>

@@ -9,7 +9,7 @@ enum class GamepadAction {
     Left,
     Right,
     Drop,
-    ColorCycle,
+    ColourCycle,
     Rotate,
     Start,
     Back,

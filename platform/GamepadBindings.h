@@ -31,9 +31,9 @@ inline constexpr Binding kBindings[] = {
     {Source::AxisPositive, SDL_CONTROLLER_AXIS_LEFTX, GamepadAction::Right},
     {Source::Button, SDL_CONTROLLER_BUTTON_DPAD_DOWN, GamepadAction::Drop},
     {Source::AxisPositive, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, GamepadAction::Drop},
-    {Source::Button, SDL_CONTROLLER_BUTTON_A, GamepadAction::ColorCycle},  // south
-    {Source::Button, SDL_CONTROLLER_BUTTON_B, GamepadAction::Rotate},      // east
-    {Source::Button, SDL_CONTROLLER_BUTTON_X, GamepadAction::Rotate},      // west
+    {Source::Button, SDL_CONTROLLER_BUTTON_A, GamepadAction::ColourCycle},  // south
+    {Source::Button, SDL_CONTROLLER_BUTTON_B, GamepadAction::Rotate},       // east
+    {Source::Button, SDL_CONTROLLER_BUTTON_X, GamepadAction::Rotate},       // west
     {Source::Button, SDL_CONTROLLER_BUTTON_START, GamepadAction::Start},
     {Source::Button, SDL_CONTROLLER_BUTTON_BACK, GamepadAction::Back},
 };

@@ -33,7 +33,6 @@ public:
         if (control == held)
             held = kNone;
     }
-    void releaseAll() { held = kNone; }
 
     bool active() const { return held != kNone; }
     int control() const { return held; }

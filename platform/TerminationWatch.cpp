@@ -44,6 +44,7 @@ TerminationWatch::TerminationWatch()
         char byte;
         [[maybe_unused]] auto got = ::read(signalPipe[0], &byte, 1);
         requested = true;
+        WindowPlacement::answerDialogsAtOnce();
         // The window first: a dialog answered now must not be asked again.
         if (endWindow)
             endWindow();

@@ -160,15 +160,20 @@ private:
 };
 
 // Moves a top-level window so that its frame, as far as it is known, sits in the middle of the
-// available area of its screen.
+// available area of its screen. A window larger than that area (a large scale factor on a small
+// screen) keeps its top-left corner on the screen instead, so that its title bar and the
+// controls at its top and left stay within reach; where it fits one way, it is centred that way.
 void centreByFrame(QWidget* window)
 {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    const QRect area = screen->availableGeometry();
+    QPoint corner = area.center() - QRect(QPoint(), window->frameGeometry().size()).center();
+    corner.setX(std::max(corner.x(), area.left()));
+    corner.setY(std::max(corner.y(), area.top()));
     // move() places the frame's corner once the frame is known, the window's before.
-    window->move(screen->availableGeometry().center() -
-                 QRect(QPoint(), window->frameGeometry().size()).center());
+    window->move(corner);
 }
 
 // Watches a shown window until a window manager has framed it, centres it by its frame then and
@@ -263,6 +268,12 @@ QWidget* windowOf(QWidget* widget)
 
 namespace {
 QList<QDialog*> running;
+bool answerAtOnce = false;
+}  // namespace
+
+void answerDialogsAtOnce()
+{
+    answerAtOnce = true;
 }
 
 QList<QDialog*> runningDialogs()
@@ -272,6 +283,8 @@ QList<QDialog*> runningDialogs()
 
 int exec(QDialog& dialog)
 {
+    if (answerAtOnce)
+        return QDialog::Accepted;
     running.append(&dialog);
     struct Done {
         QDialog* dialog;

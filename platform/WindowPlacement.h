@@ -52,5 +52,8 @@ QWidget* windowOf(QWidget* widget);
 int exec(QDialog& dialog);
 // The dialogs shown by exec that have not returned yet, the innermost last.
 QList<QDialog*> runningDialogs();
+// From now on exec shows nothing and answers every dialog as confirmed at once: the program is
+// ending (a termination signal), and a dialog that opened now would keep it alive for good.
+void answerDialogsAtOnce();
 
 }  // namespace WindowPlacement

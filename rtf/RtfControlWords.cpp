@@ -41,7 +41,7 @@ const std::unordered_map<std::string_view, RtfParser::ControlWord>& RtfParser::c
 
             // the tables of fonts, colours and styles
             {{"fonttbl"}, [](P& p, int, bool) { p.state.destination = Destination::FontTable; }},
-            {{"colortbl"}, [](P& p, int, bool) { p.beginColorTable(); }},
+            {{"colortbl"}, [](P& p, int, bool) { p.beginColourTable(); }},
             {{"stylesheet"}, [](P& p, int, bool) { p.beginStyleSheet(); }},
             {{"f"}, [](P& p, int n, bool) { p.fontWord(n); }},
             {{"fcharset"}, [](P& p, int n, bool) { p.fontCodePage(charsetCodePage(n)); }},
@@ -56,17 +56,17 @@ const std::unordered_map<std::string_view, RtfParser::ControlWord>& RtfParser::c
             {{"red"},
              [](P& p, int n, bool) {
                  p.red = std::clamp(n, 0, 255);
-                 p.colorHasValue = true;
+                 p.colourHasValue = true;
              }},
             {{"green"},
              [](P& p, int n, bool) {
                  p.green = std::clamp(n, 0, 255);
-                 p.colorHasValue = true;
+                 p.colourHasValue = true;
              }},
             {{"blue"},
              [](P& p, int n, bool) {
                  p.blue = std::clamp(n, 0, 255);
-                 p.colorHasValue = true;
+                 p.colourHasValue = true;
              }},
             {{"s"}, [](P& p, int n, bool) { p.styleWord(n, true); }},
             {{"cs"}, [](P& p, int n, bool) { p.styleWord(n, false); }},
@@ -90,7 +90,7 @@ const std::unordered_map<std::string_view, RtfParser::ControlWord>& RtfParser::c
             {{"scaps"}, [](P& p, int, bool on) { p.state.chars.caps = on ? 2 : 0; }},
             // Without a parameter the size is 0, the caller's.
             {{"fs"}, [](P& p, int n, bool) { p.state.chars.halfPoints = std::clamp(n, 0, 600); }},
-            {{"cf"}, [](P& p, int n, bool) { p.state.chars.color = n; }},
+            {{"cf"}, [](P& p, int n, bool) { p.state.chars.colour = n; }},
             {{"cb", "highlight", "chcbpat"},
              [](P& p, int n, bool) { p.state.chars.background = n; }},
             {{"super"}, [](P& p, int, bool) { p.state.chars.verticalAlign = 1; }},
@@ -208,7 +208,7 @@ const std::unordered_map<std::string_view, RtfParser::ControlWord>& RtfParser::c
             {{"brdrcf"},
              [](P& p, int n, bool) {
                  if (p.border)
-                     p.border->color = n;
+                     p.border->colour = n;
              }},
             {{"brdrt", "brdrb", "brdrl", "brdrr", "brdrbtw", "brdrbar", "box"},
              [](P& p, int, bool) { p.border = &p.paragraphBorder; }},

@@ -37,8 +37,8 @@ void overlay(CharProps& to, const CharProps& from)
         to.verticalAlign = from.verticalAlign;
     if (from.halfPoints != none.halfPoints)
         to.halfPoints = from.halfPoints;
-    if (from.color != none.color)
-        to.color = from.color;
+    if (from.colour != none.colour)
+        to.colour = from.colour;
     if (from.background != none.background)
         to.background = from.background;
     if (from.font != none.font)
@@ -132,19 +132,19 @@ void RtfParser::finishFontName()
 
 // ---- colours
 
-void RtfParser::beginColorTable()
+void RtfParser::beginColourTable()
 {
-    state.destination = Destination::ColorTable;
-    colorHasValue = false;
+    state.destination = Destination::ColourTable;
+    colourHasValue = false;
     red = green = blue = 0;
 }
 
-void RtfParser::finishColor()
+void RtfParser::finishColour()
 {
-    if (formats.colors.size() < kMaxTableEntries)
-        formats.colors.push_back(colorHasValue ? std::optional<QColor>(QColor(red, green, blue))
-                                               : std::nullopt);
-    colorHasValue = false;
+    if (formats.colours.size() < kMaxTableEntries)
+        formats.colours.push_back(colourHasValue ? std::optional<QColor>(QColor(red, green, blue))
+                                                 : std::nullopt);
+    colourHasValue = false;
     red = green = blue = 0;
 }
 

@@ -115,10 +115,10 @@ Border cellBorder(const CellDef& cell, const RowProps& row, Side side, bool firs
 
 }  // namespace
 
-RtfFormats::RtfFormats(QTextDocument* document, const QFont& font, const QColor& color)
+RtfFormats::RtfFormats(QTextDocument* document, const QFont& font, const QColor& colour)
     : doc(document),
       defaultFont(font),
-      defaultColor(color)
+      defaultColour(colour)
 {
 }
 
@@ -129,11 +129,11 @@ int RtfFormats::textWidth() const
     return width >= 720 ? width : 8640;
 }
 
-std::optional<QColor> RtfFormats::tableColor(int index) const
+std::optional<QColor> RtfFormats::tableColour(int index) const
 {
-    if (index <= 0 || index >= int(colors.size()))
+    if (index <= 0 || index >= int(colours.size()))
         return std::nullopt;
-    return colors[size_t(index)];
+    return colours[size_t(index)];
 }
 
 QString RtfFormats::familyOf(FontEntry& font)
@@ -176,8 +176,8 @@ QTextCharFormat RtfFormats::charFormat(const CharProps& p)
         if (found != fonts.end() && !found->second.name.isEmpty() && !found->second.symbol)
             format.setFontFamilies(QStringList{familyOf(found->second)} + defaultFont.families());
     }
-    format.setForeground(tableColor(p.color).value_or(defaultColor));
-    if (const auto background = tableColor(p.background))
+    format.setForeground(tableColour(p.colour).value_or(defaultColour));
+    if (const auto background = tableColour(p.background))
         format.setBackground(*background);
     return format;
 }
@@ -508,7 +508,7 @@ void RtfDocumentWriter::writeTable(Place& at, const Table& table, int width)
             if (border.style != BorderStyle::None && border.width > 0)
                 px = std::max<qreal>(border.style == BorderStyle::Double ? 3 : 1,
                                      qRound(std::min(border.width, 1500) / 15.0));
-            const QBrush brush(formats.tableColor(border.color).value_or(Qt::black));
+            const QBrush brush(formats.tableColour(border.colour).value_or(Qt::black));
             const auto style = qtBorderStyle(px > 0 ? border.style : BorderStyle::None);
             const qreal padding = twipsToPixels(cellPadding(def, rowProps, side));
             switch (side) {
@@ -539,7 +539,7 @@ void RtfDocumentWriter::writeTable(Place& at, const Table& table, int width)
             default: break;
             }
         }
-        if (const auto shading = formats.tableColor(def.shading))
+        if (const auto shading = formats.tableColour(def.shading))
             cellFormat.setBackground(*shading);
         if (def.verticalAlign == VerticalAlign::Middle)
             cellFormat.setVerticalAlignment(QTextCharFormat::AlignMiddle);

@@ -48,7 +48,7 @@ struct CharProps {
     qint8 caps = 0;           // 1 all capitals, 2 small capitals
     qint8 verticalAlign = 0;  // 1 superscript, -1 subscript
     int halfPoints = 0;       // 0: the caller's size
-    int color = 0;            // colour table index; 0 is "auto", the caller's colour
+    int colour = 0;           // colour table index; 0 is "auto", the caller's colour
     int background = 0;
     int font = -1;  // font table number; -1: the caller's font
     bool operator==(const CharProps&) const = default;
@@ -112,8 +112,8 @@ struct ParaProps {
 struct Border {
     bool set = false;  // the file described this side
     BorderStyle style = BorderStyle::None;
-    int width = 0;  // twips
-    int color = 0;  // colour table index; 0 is black
+    int width = 0;   // twips
+    int colour = 0;  // colour table index; 0 is black
 };
 
 // A cell's look, from the row definition: its right edge and what is drawn around it.
@@ -189,10 +189,10 @@ struct FontEntry {
 // out on, and how they turn into Qt's formats.
 class RtfFormats {
 public:
-    RtfFormats(QTextDocument* doc, const QFont& defaultFont, const QColor& defaultColor);
+    RtfFormats(QTextDocument* doc, const QFont& defaultFont, const QColor& defaultColour);
 
     std::map<int, FontEntry> fonts;
-    std::vector<std::optional<QColor>> colors;
+    std::vector<std::optional<QColor>> colours;
     int pageWidth = 12240;  // twips: \paperw, \margl and \margr with RTF's defaults
     int marginLeft = 1800;
     int marginRight = 1800;
@@ -201,7 +201,7 @@ public:
 
     QTextCharFormat charFormat(const CharProps& props);
     QTextBlockFormat blockFormat(const ParaProps& props) const;
-    std::optional<QColor> tableColor(int index) const;
+    std::optional<QColor> tableColour(int index) const;
 
     // Adds a picture to the document at a size in pixels; a null image leaves an empty box of
     // the size, framed where the document's budget of pixels allows.
@@ -214,7 +214,7 @@ private:
 
     QTextDocument* doc;
     QFont defaultFont;
-    QColor defaultColor;
+    QColor defaultColour;
     int resolvedFonts = 0;
     std::vector<QTextImageFormat> pictures;
     QString transparent;  // the one-pixel image of boxes too large to frame

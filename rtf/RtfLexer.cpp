@@ -292,9 +292,9 @@ void RtfParser::textByte(uchar byte, bool escaped)
     case Destination::Shape:
     case Destination::Numbering:
     case Destination::NumberingLevel: return;
-    case Destination::ColorTable:
+    case Destination::ColourTable:
         if (byte == ';' && !escaped)
-            finishColor();
+            finishColour();
         return;
     case Destination::StyleSheet:
         if (byte == ';' && !escaped)

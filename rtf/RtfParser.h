@@ -58,7 +58,7 @@ enum class Destination : quint8 {
     Text,
     FontTable,
     FontAlternative,
-    ColorTable,
+    ColourTable,
     StyleSheet,
     Picture,
     Shape,
@@ -144,7 +144,7 @@ struct ShapeData {
 
 class RtfParser {
 public:
-    RtfParser(QByteArrayView input, const QFont& font, const QColor& color);
+    RtfParser(QByteArrayView input, const QFont& font, const QColor& colour);
 
     std::unique_ptr<QTextDocument> run();
 
@@ -191,8 +191,8 @@ private:
     void fontCodePage(int codePage);
     void beginFontAlternative();
     void finishFontName();
-    void beginColorTable();
-    void finishColor();
+    void beginColourTable();
+    void finishColour();
     void beginStyleSheet();
     void styleWord(int number, bool paragraph);
     void beginStyle();
@@ -281,7 +281,7 @@ private:
     QString fontName;
     QString fontAlternative;
     int red = 0, green = 0, blue = 0;
-    bool colorHasValue = false;
+    bool colourHasValue = false;
 
     size_t styleSheetLevel = 0;
     int styleNumber = 0;

@@ -56,7 +56,7 @@ QByteArray bmpFromDib(const QByteArray& dib)
         return {};
     qint64 width, height;
     int bits;
-    quint32 compression = 0, colorsUsed = 0;
+    quint32 compression = 0, coloursUsed = 0;
     if (headerSize == 12) {
         width = littleEndian(dib, 4, 2);
         height = littleEndian(dib, 6, 2);
@@ -66,14 +66,14 @@ QByteArray bmpFromDib(const QByteArray& dib)
         height = qint32(littleEndian(dib, 8, 4));
         bits = int(littleEndian(dib, 14, 2));
         compression = littleEndian(dib, 16, 4);
-        colorsUsed = littleEndian(dib, 32, 4);
+        coloursUsed = littleEndian(dib, 32, 4);
     }
     if (width <= 0 || height == 0 || width > 65535 || std::abs(height) > 65535)
         return {};
     qint64 palette = 0;
     if (bits <= 8) {
         const quint32 full = 1u << std::clamp(bits, 1, 8);
-        palette = qint64(colorsUsed > 0 && colorsUsed < full ? colorsUsed : full) *
+        palette = qint64(coloursUsed > 0 && coloursUsed < full ? coloursUsed : full) *
                   (headerSize == 12 ? 3 : 4);
     }
     const qint64 masks = headerSize == 40 && compression == 3 ? 12 : 0;

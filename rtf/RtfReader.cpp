@@ -7,10 +7,10 @@
 
 namespace rtf {
 
-RtfParser::RtfParser(QByteArrayView input, const QFont& font, const QColor& color)
+RtfParser::RtfParser(QByteArrayView input, const QFont& font, const QColor& colour)
     : in(input),
       doc(std::make_unique<QTextDocument>()),
-      formats(doc.get(), font, color),
+      formats(doc.get(), font, colour),
       writer(doc.get(), formats)
 {
     doc->setUndoRedoEnabled(false);
@@ -41,7 +41,7 @@ bool isRtf(QByteArrayView bytes)
 }
 
 std::unique_ptr<QTextDocument> readRtf(QByteArrayView bytes, const QFont& defaultFont,
-                                       const QColor& defaultColor)
+                                       const QColor& defaultColour)
 {
-    return rtf::RtfParser(bytes, defaultFont, defaultColor).run();
+    return rtf::RtfParser(bytes, defaultFont, defaultColour).run();
 }

@@ -33,7 +33,7 @@ bool isRtf(QByteArrayView bytes);
 // Reads RTF. Also the entry point for fuzzing: bytes in, document out, nothing thrown. Needs a
 // QGuiApplication (fonts and pictures).
 std::unique_ptr<QTextDocument> readRtf(QByteArrayView bytes, const QFont& defaultFont,
-                                       const QColor& defaultColor);
+                                       const QColor& defaultColour);
 
 // Decodes text in a code page (1250, 1251, 932, 437, 10000, ...; 65001 is UTF-8), as the reader
 // decodes a file's bytes: for text that is not RTF. Multi-byte code pages take the bytes of a

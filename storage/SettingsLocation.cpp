@@ -3,6 +3,8 @@
 
 #include "storage/SettingsLocation.h"
 
+#include "storage/HomeFolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -46,6 +48,9 @@ SettingsLocation SettingsLocation::choose(const QString& programFolder, const QS
 {
     if (canCreateFileIn(programFolder))
         return {QDir(QDir::cleanPath(programFolder)).absoluteFilePath(kFileName), true};
+    // No folder of the player's (no home folder): nothing is read or written.
+    if (userFolder.isEmpty())
+        return {QString(), false};
     return {QDir(QDir::cleanPath(userFolder)).absoluteFilePath(kFileName), false};
 }
 
@@ -63,11 +68,15 @@ SettingsLocation SettingsLocation::forPlayer()
 
 LoadResult SettingsLocation::load(Settings& s) const
 {
+    if (path.isEmpty())
+        return LoadResult::NotOpened;
     return LoadSettings(s, path);
 }
 
 bool SettingsLocation::save(const Settings& s) const
 {
+    if (path.isEmpty())
+        return false;
     if (!portable && !makeFolder(QFileInfo(path).path()))
         return false;
     return SaveSettings(s, path);
@@ -101,8 +110,12 @@ QString userDataFolder()
 {
     // A relative XDG_DATA_HOME is invalid by the convention and ignored.
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    const QString base = !dataHome.isEmpty() && QDir::isAbsolutePath(dataHome)
-                             ? dataHome
-                             : QDir::homePath() + QStringLiteral("/.local/share");
+    QString base;
+    if (!dataHome.isEmpty() && QDir::isAbsolutePath(dataHome))
+        base = dataHome;
+    else if (const QString home = homeFolder(); !home.isEmpty())
+        base = home + QStringLiteral("/.local/share");
+    else
+        return {};
     return QDir::cleanPath(base + QStringLiteral("/Glimmet"));
 }

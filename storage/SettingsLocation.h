@@ -24,7 +24,8 @@ public:
     // The player's own file in userDataFolder(), whatever the program's folder allows.
     static SettingsLocation forPlayer();
 
-    // The file's absolute path, and whether it lies beside the program.
+    // The file's absolute path (empty when the player has no folder for it: nothing is read or
+    // written then), and whether it lies beside the program.
     QString filePath() const { return path; }
     bool besideProgram() const { return portable; }
 
@@ -46,5 +47,5 @@ bool canCreateFileIn(const QString& folder);
 
 // The game's folder in the player's data folder, by the XDG base-directory convention:
 // $XDG_DATA_HOME/Glimmet, or ~/.local/share/Glimmet when XDG_DATA_HOME is unset, empty or not
-// an absolute path.
+// an absolute path (the home folder as homeFolder() finds it); empty without a home folder.
 QString userDataFolder();

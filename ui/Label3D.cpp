@@ -39,11 +39,11 @@ QColor TLabel3D::defaultShadowColor()
     return light.isValid() && light.lightness() >= 200 ? light : QColor(Qt::white);
 }
 
-void TLabel3D::setShadowColor(const QColor& color)
+void TLabel3D::setShadowColor(const QColor& colour)
 {
-    if (color == shadowColor)
+    if (colour == shadowColor)
         return;
-    shadowColor = color;
+    shadowColor = colour;
     update();
 }
 
@@ -63,15 +63,15 @@ void TLabel3D::setShowAccelChar(bool on)
     update();
 }
 
-QColor TLabel3D::textColor() const
+QColor TLabel3D::textColour() const
 {
     return palette().color(QPalette::Active, QPalette::WindowText);
 }
 
-void TLabel3D::setTextColor(const QColor& color)
+void TLabel3D::setTextColour(const QColor& colour)
 {
     QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::WindowText, colour);
     setPalette(pal);
 }
 

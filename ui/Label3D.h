@@ -21,7 +21,7 @@
 // alignment() and draws at most the first 255 characters of the text.
 //
 // Colours:
-// - the text colour is the palette's WindowText (setTextColor sets it);
+// - the text colour is the palette's WindowText (setTextColour sets it);
 // - a disabled label draws its text in the fixed grey-text colour GrayText (128,128,128) over
 //   the same shadow, whatever the style's disabled colours are;
 // - the shadow colour defaults to the button-highlight colour: the application palette's Light
@@ -46,7 +46,7 @@ public:
 
     QColor ShadowColor() const { return shadowColor; }
     // Repaints only when the colour changes.
-    void setShadowColor(const QColor& color);
+    void setShadowColor(const QColor& colour);
 
     bool Transparent() const { return transparent; }
     void setTransparent(bool on);
@@ -56,8 +56,8 @@ public:
     bool ShowAccelChar() const { return showAccelChar; }
     void setShowAccelChar(bool on);
 
-    QColor textColor() const;
-    void setTextColor(const QColor& color);
+    QColor textColour() const;
+    void setTextColour(const QColor& colour);
 
     // The button-highlight colour a new label starts with (see above).
     static QColor defaultShadowColor();

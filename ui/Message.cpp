@@ -26,10 +26,10 @@ TMessageForm* MessageForm = nullptr;
 
 namespace {
 
-void setBackground(QWidget* widget, const QColor& color)
+void setBackground(QWidget* widget, const QColor& colour)
 {
     QPalette pal = widget->palette();
-    pal.setColor(QPalette::Window, color);
+    pal.setColor(QPalette::Window, colour);
     widget->setPalette(pal);
     widget->setAutoFillBackground(true);
 }
@@ -78,7 +78,7 @@ TMessageForm::TMessageForm(QWidget* host)
     setBackground(ui->Panel1, QColor(255, 255, 225));  // clInfoBk
     for (TLabel3D* label : {ui->Label1, ui->Label2}) {
         label->setFont(GameFont(kLinePixels, true));
-        label->setTextColor(Qt::black);  // clWindowText
+        label->setTextColour(Qt::black);  // clWindowText
     }
     if (!MessageForm)
         MessageForm = this;

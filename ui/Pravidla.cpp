@@ -33,7 +33,7 @@ QFont rulesFont(int pixelSize)
     return font;
 }
 
-const QColor kTextColor(0, 0, 255);
+const QColor kTextColour(0, 0, 255);
 
 // The window's size, frame included.
 constexpr QSize kOuterSize(572, 385);
@@ -44,7 +44,7 @@ std::unique_ptr<QTextDocument> plainTextDocument(const QString& text)
     doc->setUndoRedoEnabled(false);
     doc->setDefaultFont(rulesFont(16));
     QTextCharFormat format;
-    format.setForeground(kTextColor);
+    format.setForeground(kTextColour);
     QTextCursor(doc.get()).insertText(text, format);
     return doc;
 }
@@ -59,7 +59,7 @@ TRulesForm::TRulesForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     ui->RichEdit1->setFont(rulesFont(16));
     QPalette palette = ui->RichEdit1->palette();
     palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, kTextColor);
+    palette.setColor(QPalette::Text, kTextColour);
     ui->RichEdit1->setPalette(palette);
     // Read-only, but with a caret the arrows move: a screen reader reads the rules line by line.
     ui->RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse |
@@ -134,7 +134,7 @@ void TRulesForm::loadFile(const QString& path)
     const QByteArray& bytes = file.bytes;
 
     std::unique_ptr<QTextDocument> doc = isRtf(bytes)
-                                             ? readRtf(bytes, rulesFont(16), kTextColor)
+                                             ? readRtf(bytes, rulesFont(16), kTextColour)
                                              : plainTextDocument(decodeCodePage(bytes, 1250));
     // The view owns the document it shows; setDocument deletes the one it had.
     QTextDocument* shown = doc.release();

@@ -9,6 +9,7 @@ endif()
 target_sources(glimmet_ui PRIVATE
   Label3D.h Label3D.cpp
   RadioGroup.h RadioGroup.cpp
+  SpinEdit.h SpinEdit.cpp
   Message.h Message.cpp Message.ui
   InputStr.h InputStr.cpp InputStr.ui
   GameLanguage.h GameLanguage.cpp)

@@ -27,7 +27,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kDefaultColor(0, 0, 255);
+const QColor kDefaultColour(0, 0, 255);
 
 QFont defaultFont()
 {
@@ -40,7 +40,7 @@ QFont defaultFont()
 
 std::unique_ptr<QTextDocument> read(const QByteArray& rtf)
 {
-    return readRtf(rtf, defaultFont(), kDefaultColor);
+    return readRtf(rtf, defaultFont(), kDefaultColour);
 }
 
 // The blocks of a document joined by '|', line breaks inside a block shown as '/'.
@@ -318,45 +318,45 @@ void TestRtfReader::characterFormat_data()
     QTest::addColumn<bool>("underline");
     QTest::addColumn<bool>("strike");
     QTest::addColumn<int>("pixelSize");
-    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QColor>("colour");
     QTest::addColumn<QString>("family");
 
-    const QByteArray colors = R"({\colortbl;\red255\green0\blue0;\red0\green128\blue0;})";
+    const QByteArray colours = R"({\colortbl;\red255\green0\blue0;\red0\green128\blue0;})";
     const QString liberation = u"Liberation Sans"_s;
 
     QTest::newRow("no formatting of its own: the caller's")
         << QByteArray(R"({\rtf1 word})") << u"word"_s << true << false << false << false << 16
-        << kDefaultColor << liberation;
+        << kDefaultColour << liberation;
     QTest::newRow("inside a formatted group")
-        << QByteArray(R"({\rtf1)" + colors + R"({\b0\i\ul\strike\fs40\cf2 inner}outer})")
+        << QByteArray(R"({\rtf1)" + colours + R"({\b0\i\ul\strike\fs40\cf2 inner}outer})")
         << u"inner"_s << false << true << true << true << 27 << QColor(0, 128, 0) << liberation;
     QTest::newRow("after the group closes")
-        << QByteArray(R"({\rtf1)" + colors + R"({\b0\i\ul\strike\fs40\cf2 inner}outer})")
-        << u"outer"_s << true << false << false << false << 16 << kDefaultColor << liberation;
+        << QByteArray(R"({\rtf1)" + colours + R"({\b0\i\ul\strike\fs40\cf2 inner}outer})")
+        << u"outer"_s << true << false << false << false << 16 << kDefaultColour << liberation;
     QTest::newRow("twelve points are sixteen pixels")
         << QByteArray(R"({\rtf1\fs24 word})") << u"word"_s << true << false << false << false << 16
-        << kDefaultColor << liberation;
-    QTest::newRow("cf1") << QByteArray(R"({\rtf1)" + colors + R"(\cf1 word})") << u"word"_s << true
+        << kDefaultColour << liberation;
+    QTest::newRow("cf1") << QByteArray(R"({\rtf1)" + colours + R"(\cf1 word})") << u"word"_s << true
                          << false << false << false << 16 << QColor(255, 0, 0) << liberation;
     QTest::newRow("cf0 is the caller's colour")
-        << QByteArray(R"({\rtf1)" + colors + R"(\cf2 a\cf0 word})") << u"word"_s << true << false
-        << false << false << 16 << kDefaultColor << liberation;
+        << QByteArray(R"({\rtf1)" + colours + R"(\cf2 a\cf0 word})") << u"word"_s << true << false
+        << false << false << 16 << kDefaultColour << liberation;
     QTest::newRow("a colour beyond the table")
-        << QByteArray(R"({\rtf1)" + colors + R"(\cf7 word})") << u"word"_s << true << false << false
-        << false << 16 << kDefaultColor << liberation;
-    QTest::newRow("plain resets") << QByteArray(R"({\rtf1)" + colors +
+        << QByteArray(R"({\rtf1)" + colours + R"(\cf7 word})") << u"word"_s << true << false
+        << false << false << 16 << kDefaultColour << liberation;
+    QTest::newRow("plain resets") << QByteArray(R"({\rtf1)" + colours +
                                                 R"(\b0\i\ul\fs48\cf1 a\plain word})")
                                   << u"word"_s << true << false << false << false << 16
-                                  << kDefaultColor << liberation;
+                                  << kDefaultColour << liberation;
     QTest::newRow("ulnone and toggles with 0")
         << QByteArray(R"({\rtf1\ul\i\strike a\ulnone\i0\strike0 word})") << u"word"_s << true
-        << false << false << false << 16 << kDefaultColor << liberation;
+        << false << false << false << 16 << kDefaultColour << liberation;
     QTest::newRow("a font from the table, not installed: its metric twin")
         << QByteArray(R"({\rtf1{\fonttbl{\f0 Times New Roman;}{\f1\fswiss Arial CE;}}\f1 word})")
-        << u"word"_s << true << false << false << false << 16 << kDefaultColor << liberation;
+        << u"word"_s << true << false << false << false << 16 << kDefaultColour << liberation;
     QTest::newRow("the default font number alone keeps the caller's font")
         << QByteArray(R"({\rtf1\deff0{\fonttbl{\f0 Times New Roman;}}word})") << u"word"_s << true
-        << false << false << false << 16 << kDefaultColor << liberation;
+        << false << false << false << 16 << kDefaultColour << liberation;
 }
 
 void TestRtfReader::characterFormat()
@@ -373,7 +373,7 @@ void TestRtfReader::characterFormat()
     QTEST(font.underline(), "underline");
     QTEST(font.strikeOut(), "strike");
     QTEST(font.pixelSize(), "pixelSize");
-    QTEST(format.foreground().color(), "color");
+    QTEST(format.foreground().color(), "colour");
     QTEST(font.families().value(0), "family");
 }
 
@@ -898,7 +898,7 @@ void TestRtfReader::styles_data()
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("italic");
     QTest::addColumn<int>("pixelSize");
-    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QColor>("colour");
     QTest::addColumn<int>("align");
     QTest::addColumn<int>("indent");  // the block's left margin, pixels
 
@@ -920,14 +920,14 @@ void TestRtfReader::styles_data()
         << true << 16 << QColor(200, 0, 0) << int(Qt::AlignLeft) << 0;
     QTest::newRow("the character style ends with its group")
         << QByteArray(R"({\rtf1)" + sheet + R"(\pard a {\cs10 x} word\par})") << u"word"_s << true
-        << false << 16 << kDefaultColor << int(Qt::AlignLeft) << 0;
+        << false << 16 << kDefaultColour << int(Qt::AlignLeft) << 0;
     QTest::newRow("a style the sheet lacks")
         << QByteArray(R"({\rtf1)" + sheet + R"(\pard\s7 word\par})") << u"word"_s << true << false
-        << 16 << kDefaultColor << int(Qt::AlignLeft) << 0;
+        << 16 << kDefaultColour << int(Qt::AlignLeft) << 0;
     QTest::newRow("styles based on each other in a ring")
         << QByteArray(
                R"({\rtf1{\stylesheet{\s1\sbasedon2\i a;}{\s2\sbasedon1\b0 b;}}\pard\s1 word})")
-        << u"word"_s << false << true << 16 << kDefaultColor << int(Qt::AlignLeft) << 0;
+        << u"word"_s << false << true << 16 << kDefaultColour << int(Qt::AlignLeft) << 0;
 }
 
 void TestRtfReader::styles()
@@ -941,7 +941,7 @@ void TestRtfReader::styles()
     QTEST(font.bold(), "bold");
     QTEST(font.italic(), "italic");
     QTEST(font.pixelSize(), "pixelSize");
-    QTEST(format.foreground().color(), "color");
+    QTEST(format.foreground().color(), "colour");
     const QTextBlockFormat block = blockFormatOf(*doc, word);
     QTEST(int(block.alignment() & Qt::AlignHorizontal_Mask), "align");
     QTEST(qRound(block.leftMargin()), "indent");
@@ -1209,20 +1209,20 @@ void TestRtfReader::shippedRules()
 
     // The rules use formatting of their own beside the window's default: bold and regular
     // weights, colours and larger headings.
-    bool bold = false, regular = false, otherColor = false, larger = false;
+    bool bold = false, regular = false, otherColour = false, larger = false;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
             const QFont font = format.font().resolve(doc->defaultFont());
             bold |= format.hasProperty(QTextFormat::FontWeight) && font.bold();
             regular |= !font.bold();
-            otherColor |= format.foreground().color() != kDefaultColor;
+            otherColour |= format.foreground().color() != kDefaultColour;
             larger |= font.pixelSize() > 16;
         }
     }
     QVERIFY(bold);
     QVERIFY(regular);
-    QVERIFY(otherColor);
+    QVERIFY(otherColour);
     QVERIFY(larger);
 }
 

@@ -4,7 +4,9 @@
 #   1. no window manager: the window, which has no frame, in the middle of the screen;
 #   2. openbox, first start (the rules first, closed with Return), then a later start (straight
 #      to the main window): the window framed, and the frame, title bar and all, in the middle;
-#   3. the player moves the framed window: it stays where it was put, also once it is activated.
+#   3. the player moves the framed window: it stays where it was put, also once it is activated;
+#   4. a window larger than the screen (QT_SCALE_FACTOR=3): its frame's top-left corner on the
+#      screen, so the title bar and the controls at the top stay within reach.
 #
 #   tests/app/main-window-centred.sh BUILD
 #
@@ -166,5 +168,18 @@ read -r -a m < <(place "$main")
   fail "the window at ${m[0]},${m[1]} a second after the player put it at 100,80"
 read -r -a f < <(place "$frame")
 echo "   put at 100,80, frame $(describe "${f[@]}"): still there a second later, activated"
+stop
+
+echo "== 4. larger than the screen: the corner on it"
+QT_SCALE_FACTOR=3 start
+main=$(window '^Glimmet$') || fail "no main window at three times the size"
+sleep 1.5
+frame=$(outermost "$main") || fail "the main window's frame"
+read -r -a f < <(place "$frame")
+(( f[2] > screen_w || f[3] > screen_h )) || fail "the window at three times the size fits: $(describe "${f[@]}")"
+(( f[0] == 0 && f[1] == 0 )) ||
+  fail "the frame of a window larger than the screen at $(describe "${f[@]}"), not at the top-left corner"
+read -r -a m < <(place "$main")
+echo "   frame $(describe "${f[@]}"), its title bar on the screen; window $(describe "${m[@]}")"
 stop
 echo "PASS"

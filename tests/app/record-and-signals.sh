@@ -8,7 +8,13 @@
 #   3. SIGTERM in the key set-up, in the game-over wait and in the farewell: the game ends
 #      within 3 s with status 0, the stored keys and record as they were;
 #   4. a sound server that takes the connection and never answers: Enter starts a game, Escape
-#      ends it, and SIGTERM in the game-over wait ends the game within 3 s.
+#      ends it, and SIGTERM in the game-over wait ends the game within 3 s;
+#   5. a sound server killed in a game that sets a record (PulseAudio, and PipeWire's PulseAudio
+#      service, each where installed): SIGTERM in the box the lost server opens ends the game
+#      within 3 s with the record kept, nameless, and no name dialog opens after it;
+#   6. the file removed after the record was saved at the name dialog: the close writes it again;
+#   7. a full disk at the name dialog (a small tmpfs, as root): the player is told once, the old
+#      file stays as it was, and the close writes the record once there is room again.
 # Each line prints the time from the signal to the end of the process.
 #
 #   tests/app/record-and-signals.sh BUILD
@@ -21,7 +27,13 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 # shellcheck source=../../tools/own-xvfb.sh
 source "$(dirname "$0")/../../tools/own-xvfb.sh"
+<<<<<<< HEAD
 for tool in Xvfb xdotool xprop; do
+=======
+# shellcheck source=../../tools/own-sound-server.sh
+source "$(dirname "$0")/../../tools/own-sound-server.sh"
+for tool in Xvfb xdotool; do
+>>>>>>> main
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (tools/deps.sh installs it)"; exit 77; }
 done
 
@@ -29,10 +41,14 @@ work=$(mktemp -d /tmp/glimmet-signals.XXXXXX)
 game=
 xvfb=
 stalled=
+sound_pids=()
+full=
 cleanup() {
   [[ -n $game ]] && kill -KILL "$game" 2>/dev/null || true
   [[ -n $stalled ]] && kill "$stalled" 2>/dev/null || true
+  [[ ${#sound_pids[@]} -gt 0 ]] && kill -KILL "${sound_pids[@]}" 2>/dev/null || true
   [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
+  [[ -n $full ]] && umount "$full" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -76,6 +92,7 @@ start() {
   game=$!
   main=$(window '^Glimmet$') || fail "no main window"
 }
+<<<<<<< HEAD
 # The visible windows of the game whose title (_NET_WM_NAME, UTF-8) matches the pattern.
 # xdotool's --name reads the legacy WM_NAME, which Qt fills with the title's UTF-8 bytes typed as
 # Latin-1 when the locale is not UTF-8 (C, POSIX): no Czech title would match there.
@@ -87,6 +104,20 @@ titled() {
     LC_ALL=C.UTF-8 grep -qE -- "$1" <<<"$title" && echo "$id"
   done
   return 0
+=======
+# Waits for a box of the game's (titled "Glimmet", as the main window is) beside the main window;
+# prints its id.
+box() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --all --onlyvisible --pid "$game" --name '^Glimmet$' 2>/dev/null |
+         grep -vx "$main" | head -n 1 || true)
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    kill -0 "$game" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+>>>>>>> main
 }
 # Waits for a visible window of the game whose title matches; prints its id.
 window() {
@@ -219,4 +250,101 @@ echo "   Enter, then Escape 1 s later: the game-over message after $(( ($(date +
 sleep 0.5
 terminate_within_3s "the game-over wait with the sound server stalled"
 [[ $(stored_record) == "5000 Eva" ]] || fail "the record changed: '$(stored_record)'"
+kill "$stalled"
+stalled=
+
+echo "== 5. a sound server killed in a game that sets a record, SIGTERM in the box it opens"
+for kind in pulseaudio pipewire; do
+  absent=$(sound_missing "$kind")
+  if [[ -n $absent ]]; then
+    echo "   $kind: skipped ($absent is missing)"
+    continue
+  fi
+  own_sound_server "$kind" "$work/$kind" || fail "$kind did not start (logs in $work/$kind)"
+  prepare -1 ""
+  PULSE_SERVER=$sound_address start
+  keys "$main" Return
+  sleep 1
+  kill -KILL "$sound_server"
+  keys "$main" Escape
+  lost=$(box) || fail "$kind: no box for the lost sound server"
+  sleep 0.5
+  terminate_within_3s "$kind killed, its box up at a record"
+  # A name dialog after the signal would have kept the process alive; a record lost is the
+  # other way to fail.
+  [[ $(stored_record) == "0 " ]] || fail "$kind: the record in the file is '$(stored_record)', not '0 '"
+  echo "   '0 ' in the file: the record kept without a name"
+  kill -KILL "${sound_pids[@]}" 2>/dev/null || true
+  sound_pids=()
+done
+
+echo "== 6. the file removed after the name dialog saved the record: the close writes it again"
+prepare -1 ""
+start
+play_to_the_end
+dialog=$(window '^Nejlepší skóre!$') || fail "no name dialog"
+sleep 1
+xdotool windowfocus --sync "$dialog" type --delay 50 "Cy"
+keys "$dialog" Return
+for _ in $(seq 20); do
+  [[ $(stored_record) == "0 Cy" ]] && break
+  sleep 0.1
+done
+[[ $(stored_record) == "0 Cy" ]] || fail "the record in the file is '$(stored_record)', not '0 Cy'"
+rm "$work/game/Glimmet.ini"
+sleep 0.5
+keys "$main" Escape
+for _ in $(seq 50); do
+  kill -0 "$game" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$game" 2>/dev/null && fail "the game did not close on Escape"
+wait "$game" || fail "the game ended with status $?"
+game=
+[[ -f $work/game/Glimmet.ini && $(stat -c %s "$work/game/Glimmet.ini") -eq 59 ]] ||
+  fail "no 59-byte file after the close"
+[[ $(stored_record) == "0 Cy" ]] || fail "after the close: '$(stored_record)'"
+echo "   removed while the game ran: the close wrote '0 Cy' again"
+
+echo "== 7. a full disk at the name dialog"
+if [[ $(id -u) -ne 0 ]] || ! mkdir -p "$work/full" ||
+   ! mount -t tmpfs -o size=$(( $(du -sk "$build/run" | cut -f1) + 512 ))k tmpfs "$work/full" 2>/dev/null; then
+  echo "   skipped: a tmpfs of its own needs root"
+else
+  full=$work/full
+  cp -r "$build/run" "$full/game"
+  rm -rf "$work/game"
+  ln -s "$full/game" "$work/game"
+  settings_file -1 ""
+  before=$(od -An -tx1 "$work/game/Glimmet.ini" | tr -d ' \n')
+  start
+  head -c 100M /dev/zero >"$full/filler" 2>/dev/null || true
+  echo "   the disk full: $(df -k --output=avail "$full" | tail -n 1 | tr -d ' ') KiB free"
+  play_to_the_end
+  dialog=$(window '^Nejlepší skóre!$') || fail "no name dialog on the full disk"
+  sleep 1
+  xdotool windowfocus --sync "$dialog" type --delay 50 "Di"
+  keys "$dialog" Return
+  told=$(box) || fail "the failed save was not told"
+  [[ $(od -An -tx1 "$work/game/Glimmet.ini" | tr -d ' \n') == "$before" ]] ||
+    fail "the old file changed on the full disk"
+  echo "   told in a box, the old file byte for byte as it was"
+  rm "$full/filler"
+  sleep 0.5
+  keys "$told" Return
+  sleep 0.5
+  keys "$main" Escape
+  for _ in $(seq 50); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$game" 2>/dev/null && fail "the game did not close on Escape"
+  wait "$game" || fail "the game ended with status $?"
+  game=
+  [[ $(stored_record) == "0 Di" ]] || fail "after the close with room again: '$(stored_record)'"
+  echo "   room again: the close wrote '0 Di'"
+  rm -f "$work/game"
+  umount "$full"
+  full=
+fi
 echo "all held"

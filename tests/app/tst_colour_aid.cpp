@@ -46,8 +46,7 @@ struct Rig : RecordFile, WindowRig {
         : RecordFile{std::move(record)},
           WindowRig(Shown::Exposed, [this](TMainForm::Services& services) {
               services.saveSettings = [this](const Settings& s) {
-                  if (!recordFile.isEmpty())
-                      SaveSettings(s, recordFile);
+                  return !recordFile.isEmpty() && SaveSettings(s, recordFile);
               };
           })
     {

@@ -29,6 +29,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 struct Rig : WindowRig {
@@ -92,6 +95,10 @@ private slots:
     void radioGroupCaptionsSitOnTheirFrames();
     void difficultyComesFromTheSpinBoxText_data();
     void difficultyComesFromTheSpinBoxText();
+    void settingsPageEnterAndEscape_data();
+    void settingsPageEnterAndEscape();
+    void typedDifficultyCountsAsTheNearerBound_data();
+    void typedDifficultyCountsAsTheNearerBound();
     void enterStartsAGameInTheChosenWidth_data();
     void enterStartsAGameInTheChosenWidth();
     void cellsArePaintedPixelForPixel();
@@ -124,6 +131,8 @@ private slots:
     void recordNameIsKeptAsTheFileKeepsIt();
     void timerRestartsOnlyOnRealChanges();
     void closingSavesAndKeepsARecordSetDuringTheFarewell();
+    void closingWritesWhatWasWrittenBefore();
+    void recordThatCannotBeSavedIsToldOnceAndSavedAtClose();
     void errorBoxEndsSentencesWithAFullStop_data();
     void errorBoxEndsSentencesWithAFullStop();
 };
@@ -261,6 +270,88 @@ void TestMainWindow::difficultyComesFromTheSpinBoxText()
     rig.ui().SpinEdit1->setValue(4);
     rig.ui().SpinEdit1->findChild<QLineEdit*>()->setText(text);
     rig.window->StartGameClick();
+    QCOMPARE(rig.settings.Difficulty, difficulty);
+    QCOMPARE(rig.window->timer().interval(), (10 - difficulty) * 100);
+}
+
+void TestMainWindow::settingsPageEnterAndEscape_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("starts");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("Enter starts a game")
+        << int(Qt::Key_Return) << Qt::KeyboardModifiers() << true << false;
+    QTest::newRow("keypad Enter starts a game")
+        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << true << false;
+    QTest::newRow("Escape closes the window")
+        << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << false << true;
+    QTest::newRow("a letter does neither")
+        << int(Qt::Key_A) << Qt::KeyboardModifiers() << false << false;
+    QTest::newRow("a control key does neither")
+        << int(Qt::Key_Insert) << Qt::KeyboardModifiers(Qt::KeypadModifier) << false << false;
+}
+
+void TestMainWindow::settingsPageEnterAndEscape()
+{
+    // The window's key handler gives the settings page its two keys, whichever control has the
+    // focus: Enter starts a game as the Start picture does, Escape closes the window with its
+    // farewell.
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, starts);
+    QFETCH(bool, closes);
+    Rig rig;
+    rig.ui().RadioGroup2Item1->setFocus();
+
+    rig.press(key, modifiers);
+
+    QCOMPARE(rig.ui().Notebook1->currentIndex(), starts ? 1 : 0);
+    QCOMPARE(rig.tunes, starts ? std::vector<int>{6} : std::vector<int>{});
+    QCOMPARE(rig.window->timer().isEnabled(), starts);
+    QCOMPARE(rig.window->isVisible(), !closes);
+    QCOMPARE(rig.delays, closes ? std::vector<int>{2000} : std::vector<int>{});
+    QCOMPARE(rig.saved.size(), std::size_t(closes ? 1 : 0));
+    QVERIFY(rig.game().KeySeen);
+}
+
+void TestMainWindow::typedDifficultyCountsAsTheNearerBound_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("difficulty");
+    QTest::newRow("two digits") << "12"
+                                << "12" << 9;
+    QTest::newRow("a leading zero") << "07"
+                                    << "07" << 7;
+    QTest::newRow("zero") << "0"
+                          << "0" << 1;
+    QTest::newRow("below zero") << "-3"
+                                << "-3" << 1;
+    QTest::newRow("longer than any number") << "123456789012"
+                                            << "123456789012" << 9;
+    QTest::newRow("a letter is refused") << "4x"
+                                         << "4" << 4;
+}
+
+void TestMainWindow::typedDifficultyCountsAsTheNearerBound()
+{
+    // Typed key by key into the box, as a player does (the text is not set behind its back):
+    // a number outside 1 to 9 stays as typed and starts the game at the nearer bound.
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, difficulty);
+    Rig rig;
+    QSpinBox* box = rig.ui().SpinEdit1;
+    box->setFocus();
+    box->selectAll();
+    rig.press(Qt::Key_Backspace);
+    for (const QChar c : typed)
+        rig.press(c.toUpper().unicode());
+    QCOMPARE(box->text(), shown);
+    rig.press(Qt::Key_Return);
+    QCOMPARE(rig.ui().Notebook1->currentIndex(), 1);
     QCOMPARE(rig.settings.Difficulty, difficulty);
     QCOMPARE(rig.window->timer().interval(), (10 - difficulty) * 100);
 }
@@ -462,22 +553,24 @@ void TestMainWindow::difficultyBoxTakesCharactersOnly_data()
     const auto ctrl = [](Qt::Key key) { return QKeyCombination(Qt::ControlModifier, key); };
     // The key handler consumes every key-down on the settings page; the box gets the characters
     // keys type: printable ones, Backspace, and Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z. Keys that type
-    // nothing (arrows, Delete, Home, End, the page keys, Ctrl+A) leave it as it was; the box
-    // holds 1 to 9, so a second digit is refused. The caret starts at the end of the text.
+    // nothing (arrows, Delete, Home, End, the page keys, Ctrl+A) leave it as it was, caret and
+    // all. The box takes a second digit too (a number past 9 counts as 9). The caret starts at
+    // the end of the text.
     QTest::newRow("backspace, then a digit")
         << "8" << false << K{Qt::Key_Backspace, Qt::Key_3} << "3";
     QTest::newRow("a digit replaces the selection") << "8" << true << K{Qt::Key_5} << "5";
     QTest::newRow("home and delete type nothing")
-        << "8" << false << K{Qt::Key_Home, Qt::Key_Delete, Qt::Key_2} << "8";
+        << "8" << false << K{Qt::Key_Home, Qt::Key_Delete, Qt::Key_2} << "82";
     QTest::newRow("left and delete type nothing")
-        << "1" << false << K{Qt::Key_Left, Qt::Key_Delete, Qt::Key_4} << "1";
+        << "1" << false << K{Qt::Key_Left, Qt::Key_Delete, Qt::Key_4} << "14";
     QTest::newRow("delete leaves the selection") << "6" << true << K{Qt::Key_Delete} << "6";
     QTest::newRow("up does not step the value") << "4" << false << K{Qt::Key_Up} << "4";
     QTest::newRow("down does not step the value")
         << "4" << false << K{Qt::Key_Down, Qt::Key_Down} << "4";
     QTest::newRow("page keys do not step the value")
         << "4" << false << K{Qt::Key_PageUp, Qt::Key_PageDown} << "4";
-    QTest::newRow("ctrl+a selects nothing") << "8" << false << K{ctrl(Qt::Key_A), Qt::Key_5} << "8";
+    QTest::newRow("ctrl+a selects nothing")
+        << "8" << false << K{ctrl(Qt::Key_A), Qt::Key_5} << "85";
     QTest::newRow("ctrl+c copies, ctrl+v pastes")
         << "6" << true << K{ctrl(Qt::Key_C), Qt::Key_Backspace, ctrl(Qt::Key_V)} << "6";
     QTest::newRow("ctrl+x cuts") << "6" << true << K{ctrl(Qt::Key_X), Qt::Key_2} << "2";
@@ -977,18 +1070,27 @@ void TestMainWindow::screenReaderHearsWhatTheFocusDoesNotShow()
     QCOMPARE(accessibleName(rig.ui().Game), QStringLiteral("Hra"));
     take();
     // A landing without a clear says nothing, however many points the fast drop brought; one
-    // with clears says all it scored once, as the next piece appears.
-    rig.game().AddScore(14);
-    rig.game().DrawPreview();
+    // with clears says once, as the next piece appears, all that the piece scored.
+    GameEngine& game = rig.game();
+    const auto landOnTheFloor = [&](std::array<int, 3> colours, int column) {
+        game.ErasePiece();
+        game.CurrentPiece.fill(-1);
+        std::copy(colours.begin(), colours.end(), game.CurrentPiece.begin());
+        game.PieceX = column;
+        game.PieceY = GameEngine::Rows - 4;
+        game.DrawPiece();
+        rig.press(Qt::Key_C);   // the drop key, as the set-up above made it
+        game.GameTimerTimer();  // one row down
+        game.GameTimerTimer();  // landed
+    };
+    landOnTheFloor({1, 2, 0}, 4);  // turquoise, red, yellow from the top down
+    QCOMPARE(game.FScore, 4);
     QCOMPARE(take(), QStringList());
-    rig.game().AddScore(2);
-    rig.window->gameHost().playTune(Tune::RunOfThree);
-    rig.game().AddScore(30);
-    rig.window->gameHost().playTune(Tune::LongerRun);
-    rig.game().AddScore(60);
-    QCOMPARE(take(), QStringList());
-    rig.game().DrawPreview();
-    QCOMPARE(take(), QStringList{"Plus 92, skóre 106"});
+    // Yellow beside the yellow on the floor, with one more: a run of three across, 30 points.
+    game.cell(2, GameEngine::Rows - 1) = 0;
+    landOnTheFloor({1, 2, 0}, 3);
+    QCOMPARE(game.FScore, 38);
+    QCOMPARE(take(), QStringList{"Plus 34, skóre 38"});
     rig.game().AddRound(1);
     QCOMPARE(take(), QStringList{"Kolo: 1"});
     // F2 asks for the next piece's colours, from the top down, and changes nothing else.
@@ -1018,7 +1120,7 @@ void TestMainWindow::screenReaderHearsWhatTheFocusDoesNotShow()
     });
     answer.start(20);
     rig.game().EndGame();
-    QCOMPARE(take(), (QStringList{"Konec hry, skóre: 106", "Rekord: Eva, 106"}));
+    QCOMPARE(take(), (QStringList{"Konec hry, skóre: 38", "Rekord: Eva, 38"}));
 }
 
 void TestMainWindow::gameOverLineKeepsTheScoreInSight_data()
@@ -1113,6 +1215,45 @@ void TestMainWindow::closingSavesAndKeepsARecordSetDuringTheFarewell()
     QCOMPARE(rig.saved.size(), size_t(2));
     QCOMPARE(rig.saved.front().BestScore, 0);
     QCOMPARE(rig.saved.back().BestScore, 1230);
+}
+
+void TestMainWindow::closingWritesWhatWasWrittenBefore()
+{
+    // The record went to the file at the name dialog; the file may be gone or replaced since:
+    // the close writes it again all the same, and the save after the farewell, with nothing
+    // changed since, does not.
+    Rig rig;
+    const QStringList startUp = rig.errors;  // the pictures this test runs without
+    rig.settings.BestScore = 1230;
+    rig.window->saveSettingsNow(TMainForm::SaveReason::NewRecord);
+    QCOMPARE(rig.saved.size(), size_t(1));
+    rig.window->close();
+    QCOMPARE(rig.saved.size(), size_t(2));
+    QCOMPARE(rig.saved.back().BestScore, 1230);
+    QCOMPARE(rig.errors, startUp);
+}
+
+void TestMainWindow::recordThatCannotBeSavedIsToldOnceAndSavedAtClose()
+{
+    // A full disk at the name dialog: the player hears of it once, and the record is written
+    // when the close finds room again.
+    Rig rig;
+    const QStringList startUp = rig.errors;  // the pictures this test runs without
+    rig.saveFails = true;
+    rig.settings.BestScore = 1230;
+    rig.window->saveSettingsNow(TMainForm::SaveReason::NewRecord);
+    QCOMPARE(rig.errors.mid(startUp.size()),
+             QStringList{"Rekord se nepodařilo uložit do souboru /games/Glimmet.ini. Hra to zkusí "
+                         "znovu, až se bude zavírat."});
+    // Another record, still no room: not said again.
+    rig.settings.BestScore = 1400;
+    rig.window->saveSettingsNow(TMainForm::SaveReason::NewRecord);
+    QCOMPARE(rig.errors.size(), startUp.size() + 1);
+    rig.saveFails = false;
+    rig.window->close();
+    QCOMPARE(rig.saved.size(), size_t(3));
+    QCOMPARE(rig.saved.back().BestScore, 1400);
+    QCOMPARE(rig.errors.size(), startUp.size() + 1);
 }
 
 void TestMainWindow::errorBoxEndsSentencesWithAFullStop_data()

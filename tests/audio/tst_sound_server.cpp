@@ -1,11 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Glimmet developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// The music against a sound server that stops answering and one that goes away, through the
-// game's own output module (libglimmet_pcm.so) and through FluidSynth's pulseaudio driver. A
-// server that has stopped is a socket of the test's that takes connections and never says a
-// word, or a private PulseAudio stopped with SIGSTOP; one that goes away is a private PulseAudio
-// killed while a tune plays. Each cue is timed: the game's thread must come back from it at once
+// The music against a sound server that stops answering, one that goes away and one that comes
+// late, through the game's own output module (libglimmet_pcm.so) and through FluidSynth's
+// pulseaudio driver. A server that has stopped is a socket of the test's that takes connections
+// and never says a word, or a private server stopped with SIGSTOP; one that goes away is a
+// private server killed while a tune plays. The private servers are PulseAudio and PipeWire's
+// PulseAudio service, each where it is installed. Each cue is timed: the game's thread must come back from it at once
 // whatever the server does, and from closing the music too. A lost server is told once, in the
 // game's language (GLIMMET_EXPECTED_LANGUAGE says which the environment must give); a stopped
 // one not at all.
@@ -123,44 +124,150 @@ private:
     QList<int> taken;
 };
 
-// A PulseAudio of the test's own, playing into a null sink, as tools/bench.sh starts one.
-class PrivatePulse {
+// A sound server of the test's own, playing into a null sink: PulseAudio as tools/bench.sh
+// starts one, or PipeWire with its PulseAudio service (pipewire, wireplumber and pipewire-pulse
+// on a D-Bus of their own), as current desktops run it. The game talks to either through the
+// PulseAudio protocol at address(); signal() and kill() reach the process that serves it.
+class PrivateServer {
 public:
-    explicit PrivatePulse(const QString& folder) : folder(folder) {}
-    ~PrivatePulse() { kill(); }
+    PrivateServer(const QString& kind, const QString& folder) : kind(kind), folder(folder) {}
+    ~PrivateServer() { kill(); }
 
-    static QString program()
+    // The programs a kind needs, or the first of them that is missing.
+    static QString missing(const QString& kind)
     {
-        return QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        const QStringList programs =
+            kind == QLatin1String("pipewire")
+                ? QStringList{"pipewire", "wireplumber", "pipewire-pulse", "dbus-daemon", "pactl"}
+                : QStringList{"pulseaudio"};
+        for (const QString& program : programs)
+            if (QStandardPaths::findExecutable(program).isEmpty())
+                return program;
+        return {};
     }
     QByteArray address() const { return "unix:" + QFile::encodeName(socket()); }
 
     bool start()
     {
+        kill();
+        QDir().mkpath(folder + QStringLiteral("/run"));
+        QFile::setPermissions(folder + QStringLiteral("/run"), QFileDevice::ReadOwner |
+                                                                   QFileDevice::WriteOwner |
+                                                                   QFileDevice::ExeOwner);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), folder);
-        environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), folder + QStringLiteral("/run"));
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(
-            program(),
-            {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-             QStringLiteral("--log-level=error"), QStringLiteral("-F"), QStringLiteral("/dev/null"),
-             QStringLiteral("--load=module-native-protocol-unix socket=%1 auth-anonymous=1")
-                 .arg(socket()),
-             QStringLiteral("--load=module-null-sink sink_name=glimmet")});
-        if (!process.waitForStarted(5000))
-            return false;
-        // Up when it takes a connection.
+        // PipeWire's service makes its socket in PULSE_RUNTIME_PATH where that is set, else in
+        // XDG_RUNTIME_DIR/pulse.
+        if (kind != QLatin1String("pipewire"))
+            environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"),
+                               folder + QStringLiteral("/run"));
+        else
+            environment.remove(QStringLiteral("PULSE_RUNTIME_PATH"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder + QStringLiteral("/run"));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=%1/bus").arg(folder));
+        environment.remove(QStringLiteral("PULSE_SERVER"));
+        if (kind == QLatin1String("pipewire")) {
+            QFile::remove(folder + QStringLiteral("/bus"));
+            if (!run(environment, QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                      QStringLiteral("--nopidfile"),
+                      QStringLiteral("--address=unix:path=%1/bus").arg(folder)}) ||
+                !waitFor(folder + QStringLiteral("/bus")) ||
+                !run(environment, QStringLiteral("pipewire"), {}) ||
+                !waitFor(folder + QStringLiteral("/run/pipewire-0")) ||
+                !run(environment, QStringLiteral("wireplumber"), {}) ||
+                !run(environment, QStringLiteral("pipewire-pulse"), {}) || !waitFor(socket()))
+                return false;
+            // No sound card here: a sink to play into, as PulseAudio's null sink.
+            QProcess pactl;
+            environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(address()));
+            pactl.setProcessEnvironment(environment);
+            pactl.start(QStringLiteral("pactl"),
+                        {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                         QStringLiteral("sink_name=glimmet")});
+            return pactl.waitForFinished(10000) && pactl.exitCode() == 0;
+        }
+        return run(environment, QStringLiteral("pulseaudio"),
+                   {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                    QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+                    QStringLiteral("--log-level=error"), QStringLiteral("-F"),
+                    QStringLiteral("/dev/null"),
+                    QStringLiteral("--load=module-native-protocol-unix socket=%1 auth-anonymous=1")
+                        .arg(socket()),
+                    QStringLiteral("--load=module-null-sink sink_name=glimmet")}) &&
+               waitFor(socket());
+    }
+    // The streams playing into the server now, as its own client lists them.
+    int playing() const
+    {
+        QProcess pactl;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(address()));
+        pactl.setProcessEnvironment(environment);
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"),
+                                              QStringLiteral("sink-inputs")});
+        if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0)
+            return -1;
+        const QByteArray listed = pactl.readAllStandardOutput().trimmed();
+        return listed.isEmpty() ? 0 : int(listed.count('\n')) + 1;
+    }
+    // To the process that serves the game's connections.
+    void signal(int number)
+    {
+        if (!processes.empty())
+            ::kill(pid_t(processes.back()->processId()), number);
+    }
+    void kill()
+    {
+        for (auto it = processes.rbegin(); it != processes.rend(); ++it) {
+            QProcess& process = **it;
+            if (process.state() == QProcess::NotRunning)
+                continue;
+            ::kill(pid_t(process.processId()), SIGCONT);
+            ::kill(pid_t(process.processId()), SIGKILL);
+            process.waitForFinished(5000);
+        }
+        processes.clear();
+    }
+
+private:
+    bool run(const QProcessEnvironment& environment, const QString& program,
+             const QStringList& arguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment);
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(folder + QStringLiteral("/%1.log").arg(program));
+        process->start(program, arguments);
+        const bool started = process->waitForStarted(5000);
+        processes.push_back(std::move(process));
+        return started;
+    }
+    // Up when the socket takes a connection.
+    bool waitFor(const QString& path) const
+    {
+        const bool up = connects(path);
+        if (!up) {
+            qWarning("%s: nothing takes connections at %s", qPrintable(kind), qPrintable(path));
+            for (const QFileInfo& log : QDir(folder).entryInfoList({QStringLiteral("*.log")})) {
+                QFile file(log.filePath());
+                if (file.open(QIODevice::ReadOnly))
+                    qWarning("%s: %s", qPrintable(log.fileName()),
+                             file.readAll().right(2000).data());
+            }
+        }
+        return up;
+    }
+    static bool connects(const QString& path)
+    {
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 10000) {
             const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
-            std::strncpy(address.sun_path, QFile::encodeName(socket()).constData(),
+            std::strncpy(address.sun_path, QFile::encodeName(path).constData(),
                          sizeof address.sun_path - 1);
             const bool up =
                 ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
@@ -171,19 +278,14 @@ public:
         }
         return false;
     }
-    void signal(int number) { ::kill(pid_t(process.processId()), number); }
-    void kill()
+    QString socket() const
     {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        signal(SIGKILL);
-        process.waitForFinished(5000);
+        return kind == QLatin1String("pipewire") ? folder + QStringLiteral("/run/pulse/native")
+                                                 : folder + QStringLiteral("/native");
     }
-
-private:
-    QString socket() const { return folder + QStringLiteral("/native"); }
+    QString kind;
     QString folder;
-    QProcess process;
+    std::vector<std::unique_ptr<QProcess>> processes;
 };
 
 // The music as the game holds it, by one of the two paths: the renderings through the output
@@ -281,6 +383,12 @@ bool renderingsBuilt()
     return true;
 }
 
+#define REQUIRE_SERVER(server)                                                            \
+    if (const QString absent = PrivateServer::missing(server); !absent.isEmpty())         \
+        QSKIP(qPrintable(QStringLiteral("No %1 to play to (%2 is missing; tools/deps.sh " \
+                                        "installs it)")                                   \
+                             .arg(server, absent)));
+
 #define REQUIRE_PATH(kind)                                                         \
     if ((kind) == QLatin1String("renderings") && !renderingsBuilt())               \
         QSKIP("The build rendered no tunes (it found no General MIDI SoundFont)"); \
@@ -299,6 +407,10 @@ private slots:
     void stalledServer();
     void serverStopsMidTune_data();
     void serverStopsMidTune();
+    void serverStoppedBeforeTheFirstTune_data();
+    void serverStoppedBeforeTheFirstTune();
+    void serverComesAfterTheFirstTune_data();
+    void serverComesAfterTheFirstTune();
     void serverDies_data();
     void serverDies();
 
@@ -356,9 +468,19 @@ void TestSoundServer::stalledServer()
     else
         server.dropConnections();
     QTest::qWait(200);
-    QCOMPARE_LE(music.cue(3), music.cueLimit());
+    // A server that left the first connection unanswered is not waited for again: the cue only
+    // asks (the game's output; FluidSynth waits once per try of its driver).
+    QCOMPARE_LE(music.cue(3), music.tunes ? QuickCueMs : music.cueLimit());
     QCOMPARE(server.connections(), music.tunes ? 2 : 1);
     QTRY_VERIFY_WITH_TIMEOUT(music.position() > 0, 1000);
+    if (music.tunes) {
+        // Nor at any cue after that, each a new try once the last has been given up.
+        for (int tune : {1, 2, 1}) {
+            QCOMPARE_LE(runEventsFor(2100), QuickCueMs);
+            QCOMPARE_LE(music.cue(tune), QuickCueMs);
+        }
+        QCOMPARE(server.connections(), 5);
+    }
 
     QCOMPARE(music.boxes, QStringList());
     if (music.fake)
@@ -369,25 +491,28 @@ void TestSoundServer::stalledServer()
 void TestSoundServer::serverStopsMidTune_data()
 {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("server");
     QTest::addColumn<bool>("gameCloses");  // at once, rather than going on to the next tunes
     for (const char* kind : {"renderings", "synthesizer"}) {
-        QTest::addRow("%s, the game goes on", kind) << kind << false;
-        QTest::addRow("%s, the game closes", kind) << kind << true;
+        for (const char* server : {"pulseaudio", "pipewire"}) {
+            QTest::addRow("%s, %s, the game goes on", kind, server) << kind << server << false;
+            QTest::addRow("%s, %s, the game closes", kind, server) << kind << server << true;
+        }
     }
 }
 
 void TestSoundServer::serverStopsMidTune()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, server);
     QFETCH(bool, gameCloses);
     REQUIRE_PATH(kind);
-    if (PrivatePulse::program().isEmpty())
-        QSKIP("No pulseaudio to play to (install pulseaudio)");
+    REQUIRE_SERVER(server);
     // A tune plays, and the server stops (a laptop suspended mid-tune): FluidSynth's audio
     // thread is then held in a write for good, and deleting its driver would join it.
-    const QString folder = dir.filePath("stopped-" + kind);
+    const QString folder = dir.filePath("stopped-" + kind + server + (gameCloses ? "1" : "0"));
     QVERIFY(QDir().mkpath(folder));
-    PrivatePulse pulse(folder);
+    PrivateServer pulse(server, folder);
     QVERIFY(pulse.start());
     qputenv("PULSE_SERVER", pulse.address());
     Music music(kind, 300);
@@ -424,22 +549,97 @@ void TestSoundServer::serverStopsMidTune()
     QCOMPARE_LE(music.close(), music.cueLimit());
 }
 
+void TestSoundServer::serverStoppedBeforeTheFirstTune_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::newRow("pulseaudio") << "pulseaudio";
+    QTest::newRow("pipewire") << "pipewire";
+}
+
+void TestSoundServer::serverStoppedBeforeTheFirstTune()
+{
+    QFETCH(QString, server);
+    REQUIRE_PATH(QStringLiteral("renderings"));
+    REQUIRE_SERVER(server);
+    // The server stops before the game's first tune and stays stopped for a while: the first cue
+    // waits its short while for the answer, and no cue after it waits at all (each would hold a
+    // cleared run for a quarter of a second). It answers again: the next tune is heard.
+    const QString folder = dir.filePath("halted-" + server);
+    QVERIFY(QDir().mkpath(folder));
+    PrivateServer pulse(server, folder);
+    QVERIFY(pulse.start());
+    qputenv("PULSE_SERVER", pulse.address());
+    pulse.signal(SIGSTOP);
+    Music music(QStringLiteral("renderings"), 300);
+    QCOMPARE_LE(music.cue(6), music.cueLimit());
+    for (int tune : {1, 2, 1}) {
+        QCOMPARE_LE(runEventsFor(2100), QuickCueMs);
+        QCOMPARE_LE(music.cue(tune), QuickCueMs);
+        QCOMPARE(music.player->error(), 0);
+    }
+    pulse.signal(SIGCONT);
+    runEventsFor(2100);
+    QCOMPARE_LE(music.cue(3), music.cueLimit());
+    QTRY_VERIFY_WITH_TIMEOUT(pulse.playing() >= 1, 3000);
+    QCOMPARE(music.boxes, QStringList());
+    QCOMPARE(music.fake->log, QStringList());
+    QCOMPARE_LE(music.close(), music.cueLimit());
+}
+
+void TestSoundServer::serverComesAfterTheFirstTune_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::newRow("pulseaudio") << "pulseaudio";
+    QTest::newRow("pipewire") << "pipewire";
+}
+
+void TestSoundServer::serverComesAfterTheFirstTune()
+{
+    QFETCH(QString, server);
+    REQUIRE_PATH(QStringLiteral("renderings"));
+    REQUIRE_SERVER(server);
+    // No sound server at the game's first tune (the desktop's starts later, or is restarted),
+    // and the synthesizer finds no output either: silent, without a word. The server comes,
+    // and the next tune is heard.
+    const QString folder = dir.filePath("late-" + server);
+    QVERIFY(QDir().mkpath(folder));
+    PrivateServer pulse(server, folder);
+    qputenv("PULSE_SERVER", pulse.address());
+    Music music(QStringLiteral("renderings"), 300);
+    music.fake->noDevice = true;
+    QCOMPARE_LE(music.cue(6), music.cueLimit());
+    QCOMPARE(music.player->error(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(music.position() > 0, 1000);
+    QCOMPARE_LE(music.cue(1), music.cueLimit());
+    QCOMPARE(music.player->error(), 0);
+
+    QVERIFY(pulse.start());
+    QCOMPARE_LE(music.cue(4), music.cueLimit());
+    QCOMPARE(music.player->error(), 0);
+    // Heard: a stream of the game's plays into the server's sink.
+    QTRY_VERIFY_WITH_TIMEOUT(pulse.playing() >= 1, 3000);
+    QCOMPARE(music.boxes, QStringList());
+    QCOMPARE_LE(music.close(), music.cueLimit());
+}
+
 void TestSoundServer::serverDies_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("renderings") << "renderings";
-    QTest::newRow("synthesizer") << "synthesizer";
+    QTest::addColumn<QString>("server");
+    for (const char* kind : {"renderings", "synthesizer"})
+        for (const char* server : {"pulseaudio", "pipewire"})
+            QTest::addRow("%s, %s", kind, server) << kind << server;
 }
 
 void TestSoundServer::serverDies()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, server);
     REQUIRE_PATH(kind);
-    if (PrivatePulse::program().isEmpty())
-        QSKIP("No pulseaudio to play to (install pulseaudio)");
-    const QString folder = dir.filePath("dies-" + kind);
+    REQUIRE_SERVER(server);
+    const QString folder = dir.filePath("dies-" + kind + server);
     QVERIFY(QDir().mkpath(folder));
-    PrivatePulse pulse(folder);
+    PrivateServer pulse(server, folder);
     QVERIFY(pulse.start());
     qputenv("PULSE_SERVER", pulse.address());
     Music music(kind, 200);

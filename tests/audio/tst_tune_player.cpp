@@ -99,6 +99,7 @@ private slots:
     void renderingPlaysInsteadOfTheSynthesizer();
     void otherPiecesGoToTheSynthesizer_data();
     void otherPiecesGoToTheSynthesizer();
+    void noOutputAtAllUntilTheServerComes();
     void errorsOfTheSynthesizerStay();
     void positionLengthAndEnd();
     void serverNotAnsweringKeepsTheCues();
@@ -202,13 +203,56 @@ void TestTunePlayer::otherPiecesGoToTheSynthesizer()
     QVERIFY(!rig.player->playingRendering());
     QCOMPARE(rig.synth->log, QStringList({"open 2.mid", "play 2.mid: start"}));
     QVERIFY(!rig.output.log.contains(QRegularExpression("^play")));
-    // The sound server is looked for once; without it, later tunes do not look again.
+    // Without a sound server every tune looks for it again, and plays from its rendering once
+    // it is there; the output's module is loaded once.
     if (change == "no server") {
         rig.folder.addTune(4);
         rig.openAndPlay(4);
-        QCOMPARE(rig.output.log, QStringList({"connect"}));
+        QCOMPARE(rig.output.log, QStringList({"connect", "connect"}));
+        QVERIFY(!rig.player->playingRendering());
+        rig.output.server = PcmOutput::Server::Ready;
+        rig.openAndPlay(2);
+        QVERIFY(rig.player->playingRendering());
+        QCOMPARE(rig.output.log.last(),
+                 QStringLiteral("play 2.wav from 88, 22050 frames at 44100"));
         QCOMPARE(rig.outputsMade, 1);
     }
+}
+
+void TestTunePlayer::noOutputAtAllUntilTheServerComes()
+{
+    // No sound server at the first tune, and the synthesizer finds no output of its own either
+    // (the server was not up yet when the game started): the tunes keep their time silently and
+    // without a word, and are heard as soon as the server is there, whichever tune comes next.
+    Rig rig(50);
+    for (int n : {1, 4, 6})
+        rig.folder.addTune(n, 100);
+    rig.output.server = PcmOutput::Server::Absent;
+    rig.synth->openFailures["6.mid"] = MidiPlayer::NoOutputDevice;
+    Settings settings;
+    QStringList boxes;
+    MusicCues cues(
+        settings, *rig.player, [&](const QString& text) { boxes << text; }, rig.folder.dir.path());
+    cues.PlayTune(6);
+    QVERIFY(rig.player->playingRendering());
+    QCOMPARE(rig.player->error(), 0);
+    QCOMPARE(rig.player->length(), 960);
+    QCOMPARE(rig.synth->log, QStringList({"open 6.mid"}));
+    // Later cues, the same tune and others: the synthesizer is not asked again, the server is.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.player->playedToEnd(), 2000);
+    cues.PlayTune(6);
+    cues.PlayTune(1);
+    QVERIFY(rig.player->playingRendering());
+    QCOMPARE(rig.synth->log, QStringList({"open 6.mid"}));
+    QCOMPARE(rig.output.log.filter(QRegularExpression("^play")).size(), 3);
+    QCOMPARE(rig.output.log.count("connect"), 2);
+    // The server comes: the next cue is heard.
+    rig.output.server = PcmOutput::Server::Ready;
+    cues.PlayTune(4);
+    QCOMPARE(rig.output.log.last(), QStringLiteral("play 4.wav from 88, 13230 frames at 44100"));
+    QCOMPARE(rig.player->error(), 0);
+    // A server that was never there has not been lost: nothing was told.
+    QCOMPARE(boxes, QStringList());
 }
 
 void TestTunePlayer::errorsOfTheSynthesizerStay()
@@ -354,8 +398,9 @@ void TestTunePlayer::cuesReplaceAndRepeat()
     cues.PlayTune(1);
     cues.PlayTune(1);  // plays on
     cues.PlayTune(2);  // replaces it at once
-    QCOMPARE(rig.output.log, QStringList({"connect", "play 1.wav from 88, 22050 frames at 44100",
-                                          "stop", "play 2.wav from 88, 22050 frames at 44100"}));
+    QCOMPARE(rig.output.log,
+             QStringList({"connect", "play 1.wav from 88, 22050 frames at 44100", "stop", "connect",
+                          "play 2.wav from 88, 22050 frames at 44100"}));
     // A tune of the player's own in place of tune 1 goes to the synthesizer.
     writeFile(rig.folder.path("1.mid"),
               raw("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xff\x2f\0 mine"));

@@ -20,7 +20,7 @@
 
 #include "core/Settings.h"
 #include "game/GameEngine.h"
-#include "game/GameHost.h"
+#include "tests/support/NullHost.h"
 
 #include <array>
 #include <chrono>
@@ -31,54 +31,24 @@
 
 namespace soak {
 
-// What a game needs of a window, and no more: the field as painted, the page, the timer and the
-// pause mark, the overlay, the score counter and the tunes asked for.
-class Host : public GameHost {
+// What a game needs of a window, and no more: the null host's page, timer, pause mark, overlay
+// and score counter, the field as painted, and the tunes and names asked for.
+class Host : public NullHost {
 public:
     std::array<int, GameEngine::Columns * GameEngine::Rows> shown{};
-    int page = 0;
-    bool timerOn = false;
-    int interval = 0;
-    bool overlay = false;
-    bool pauseEnabled = true;
-    int shownScore = 0;
     long bonusTunes = 0;  // tune 3: the well has been emptied
     long runTunes = 0;    // tunes 1 and 2: a run has been cleared
     long names = 0;       // records that asked for a name
 
-    void paintFieldSquare(int left, int top, Colour, Colour fill) override
+    void paintFieldSquare(int left, int top, Colour /*outline*/, Colour fill) override
     {
         const int piece = pieceColourIndex(fill);
         // -2: a colour that is no cell's
-        const int color = fill == Colour::EmptyCell ? -1 : piece >= 0 ? piece : -2;
+        const int colour = fill == Colour::EmptyCell ? -1 : piece >= 0 ? piece : -2;
         shown[(left / GameEngine::CellSize) * GameEngine::Rows + top / GameEngine::CellSize] =
-            color;
+            colour;
     }
-    void fillField(Colour) override { shown.fill(-1); }
-    void layoutField(int) override {}
-    int previewWidth() const override { return 64; }
-    int previewHeight() const override { return 64; }
-    void fillPreview(Colour) override {}
-    void paintPreviewSquare(int, int, int, Colour, Colour) override {}
-    void setTimerEnabled(bool on) override { timerOn = on; }
-    void setTimerInterval(int ms) override { interval = ms; }
-    bool timerEnabled() const override { return timerOn; }
-    int timerInterval() const override { return interval; }
-    bool gamePageShown() const override { return page == 1; }
-    void showPage(Page p) override { page = int(p); }
-    bool overlayVisible() const override { return overlay; }
-    bool pauseButtonEnabled() const override { return pauseEnabled; }
-    void setPauseButtonEnabled(bool enabled) override { pauseEnabled = enabled; }
-    void focusNotebook() override {}
-    void showCounter(Counter which, int value) override
-    {
-        if (which == Counter::Score)
-            shownScore = value;
-    }
-    std::string scoreText() const override { return std::to_string(shownScore); }
-    void repaintSidePanel() override {}
-    void startGameClick() override {}
-    void closeMainWindow() override {}
+    void fillField(Colour /*colour*/) override { shown.fill(-1); }
     void playTune(Tune tune) override
     {
         if (tune == Tune::WellEmptied)
@@ -86,18 +56,12 @@ public:
         else if (tune == Tune::RunOfThree || tune == Tune::LongerRun)
             ++runTunes;
     }
-    std::string inputString(const Message&, const Message&, const std::string&) override
+    std::string inputString(const Message& /*caption*/, const Message& /*prompt*/,
+                            const std::string& /*initial*/) override
     {
         ++names;
         return "Soak";
     }
-    void showInfo(const Message&, const Message&) override { overlay = true; }
-    void delay(int) override {}
-    void hideInfo() override { overlay = false; }
-    bool infoLineFits(const Message&) const override { return true; }
-    std::string storedName(const std::string& name) const override { return name; }
-    void recordMade() override {}
-    bool ending() const override { return false; }
 };
 
 struct Options {

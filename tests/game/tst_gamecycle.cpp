@@ -15,11 +15,6 @@
 
 namespace {
 const std::vector<std::string> ClassicYAR = {"Y...", "A...", "R...", "...."};
-
-std::size_t indexOf(const std::vector<std::string>& log, const std::string& entry)
-{
-    return std::find(log.begin(), log.end(), entry) - log.begin();
-}
 }  // namespace
 
 class TestGameCycle : public QObject {
@@ -33,6 +28,8 @@ private slots:
     void fastDropEarnsTwoPointsPerTick_data();
     void fastDropEarnsTwoPointsPerTick();
     void raisedDifficultyWaitsForAFastDropLanding();
+    void landingTellsWhatThePieceScored_data();
+    void landingTellsWhatThePieceScored();
     void anyKeyResumesAPause_data();
     void anyKeyResumesAPause();
     void losingTheActivation_data();
@@ -72,27 +69,55 @@ void TestGameCycle::gameStart()
     rig.engine.FRound = 3;
     rig.engine.FastDrop = true;
     rig.engine.NextPiece = pieceFromRows({"KKK.", "....", "....", "...."});
-    rig.engine.reseed = [&rig] { rig.host.log.push_back("reseed"); };
+    // What each step of the start needs to find done before it, looked at when it happens.
+    bool reseeded = false;
+    rig.engine.reseed = [&] { reseeded = true; };
+    bool drawnAfterReseed = true;
+    rig.engine.random = [&, scripted = rig.engine.random](int n) {
+        drawnAfterReseed = drawnAfterReseed && reseeded;
+        return scripted(n);
+    };
+    bool paintedOnTheGamePageAtItsWidth = true;
+    bool timerStartedAtTheGamesSpeed = true;
+    std::vector<int> countersAtTheSidePanelRepaint;
+    std::vector<Colour> previewAtTheSidePanelRepaint;
+    rig.host.onCall = [&](const std::string& call) {
+        if (call.starts_with("fill field"))
+            paintedOnTheGamePageAtItsWidth = paintedOnTheGamePageAtItsWidth && rig.host.page == 1 &&
+                                             rig.host.laidOutColumns == columns;
+        if (call == "timer on")
+            timerStartedAtTheGamesSpeed =
+                timerStartedAtTheGamesSpeed && rig.host.interval == interval;
+        if (call == "repaint side panel") {
+            auto& counters = rig.host.counters;
+            countersAtTheSidePanelRepaint = {counters[Counter::Score], counters[Counter::Lives],
+                                             counters[Counter::Round]};
+            for (const auto& square : rig.host.previewSquares)
+                previewAtTheSidePanelRepaint.push_back(square.fill);
+        }
+    };
     rig.script = {0, 1, 2, 2, 1, 0};
 
     rig.engine.StartGame();
 
-    const auto& log = rig.host.log;
+    // The pieces come from the fresh seed; the well is painted where the player sees it, at the
+    // new width; the timer runs at the game's speed from its first period; the side panel is
+    // shown at once with the new game's counters and the first next piece.
     QCOMPARE(rig.host.tunes, std::vector<int>{6});
-    QVERIFY(indexOf(log, "tune 6") < indexOf(log, "reseed"));
-    QVERIFY(indexOf(log, "reseed") < indexOf(log, "page 1"));
-    QVERIFY(indexOf(log, "page 1") < indexOf(log, "layout " + std::to_string(columns)));
-    QVERIFY(indexOf(log, "layout " + std::to_string(columns)) <
-            indexOf(log, "fill field " + std::to_string(int(Colour::WellBackground))));
-    QVERIFY(indexOf(log, "interval " + std::to_string(interval)) <
-            indexOf(log, "repaint side panel"));
-    QCOMPARE(log.back(), std::string("timer on"));
+    QVERIFY(reseeded);
+    QVERIFY(drawnAfterReseed);
+    QCOMPARE(rig.host.fieldFills, 1);
+    QVERIFY(paintedOnTheGamePageAtItsWidth);
+    QVERIFY(timerStartedAtTheGamesSpeed);
     QCOMPARE(rig.host.sidePanelRepaints, 1);
+    QCOMPARE(countersAtTheSidePanelRepaint, (std::vector<int>{0, 1, 0}));
+    QCOMPARE(previewAtTheSidePanelRepaint,
+             (std::vector<Colour>{cellColour(0), cellColour(1), cellColour(2)}));
 
     QCOMPARE(rig.host.page, 1);
     QCOMPARE(rig.host.laidOutColumns, columns);
     QVERIFY(std::all_of(rig.engine.Board.begin(), rig.engine.Board.end(),
-                        [](int color) { return color == -1; }));
+                        [](int colour) { return colour == -1; }));
     QVERIFY(rig.fieldShowsBoard());
     QVERIFY(!rig.engine.FastDrop);
     QCOMPARE(rig.engine.FScore, 0);
@@ -206,6 +231,60 @@ void TestGameCycle::raisedDifficultyWaitsForAFastDropLanding()
     QCOMPARE(rig.host.interval, 300);
 }
 
+void TestGameCycle::landingTellsWhatThePieceScored_data()
+{
+    QTest::addColumn<QStringList>("board");
+    QTest::addColumn<QStringList>("piece");
+    QTest::addColumn<int>("rowsToFall");  // fast-dropped when above 0
+    QTest::addColumn<bool>("entryBlocked");
+    QTest::addColumn<int>("told");  // the points told; -1 when nothing is
+
+    const QStringList redRed = {"RR........"};
+    const QStringList reds = {"R...", "R...", "R...", "...."};
+    QTest::newRow("no clear, whatever the fast drop brought")
+        << QStringList() << q(ClassicYAR) << 6 << false << -1;
+    QTest::newRow("a run of three") << redRed << q(ClassicYAR) << 0 << false << 30;
+    QTest::newRow("a run of three after a fast drop")
+        << redRed << q(ClassicYAR) << 4 << false << 40;
+    QTest::newRow("the well emptied: the cells and both bonuses")
+        << QStringList() << reds << 0 << false << 430;
+    QTest::newRow("a clear, then no room for the next piece")
+        << redRed << q(ClassicYAR) << 0 << true << -1;
+}
+
+void TestGameCycle::landingTellsWhatThePieceScored()
+{
+    QFETCH(QStringList, board);
+    QFETCH(QStringList, piece);
+    QFETCH(int, rowsToFall);
+    QFETCH(bool, entryBlocked);
+    QFETCH(int, told);
+
+    // Once for each landing that cleared, with all the piece scored since it appeared.
+    EngineRig rig;
+    rig.settings.BestScore = 10000;  // a game that ends asks for no name
+    rig.engine.FScore = 120;         // what the pieces before it scored
+    rig.script = {0, 0, 0, 0, 1, 2};
+    rig.engine.NewPiece();  // the piece appears
+    rig.setBoard(lines(board));
+    // A column up to just under the place where the next piece enters, black and grey by turns.
+    for (int row = 3; entryBlocked && row < GameEngine::Rows; ++row)
+        rig.engine.cell(5, row) = 8 + row % 2;
+    rig.placePiece(lines(piece), 2, 19 - rowsToFall);
+    if (rowsToFall > 0)
+        rig.engine.FormKeyDown(rig.settings.KeyDrop);
+    for (int tick = 0; tick <= rowsToFall; ++tick)
+        rig.engine.GameTimerTimer();
+
+    QCOMPARE(rig.engine.PieceY, 0);  // landed, and the next piece came
+    const std::vector<RecordingHost::Landing> expected =
+        told < 0 ? std::vector<RecordingHost::Landing>{}
+                 : std::vector<RecordingHost::Landing>{{told, 120 + told}};
+    QCOMPARE(rig.host.landings.size(), expected.size());
+    QVERIFY(rig.host.landings == expected);
+    QVERIFY(rig.engine.FScore > 120);  // each one scored: not every one is told
+}
+
 void TestGameCycle::anyKeyResumesAPause_data()
 {
     QTest::addColumn<bool>("fastDrop");
@@ -251,20 +330,16 @@ void TestGameCycle::losingTheActivation_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<bool>("paused");
-    QTest::addColumn<QStringList>("log");
 
-    QTest::newRow("running game") << 1 << false
-                                  << QStringList{"timer off", "pause disabled", "focus notebook"};
-    QTest::newRow("paused game") << 1 << true
-                                 << QStringList{"timer off", "pause disabled", "focus notebook"};
-    QTest::newRow("settings page") << 0 << false << QStringList{};
+    QTest::newRow("running game") << 1 << false;
+    QTest::newRow("paused game") << 1 << true;
+    QTest::newRow("settings page") << 0 << false;
 }
 
 void TestGameCycle::losingTheActivation()
 {
     QFETCH(int, page);
     QFETCH(bool, paused);
-    QFETCH(QStringList, log);
 
     EngineRig rig;
     rig.host.page = page;
@@ -274,7 +349,8 @@ void TestGameCycle::losingTheActivation()
 
     rig.engine.ApplicationDeactivate();
 
-    QCOMPARE(q(rig.host.log), log);
+    // A game pauses, the focus leaves its buttons; the settings page is left as it is.
+    QCOMPARE(rig.host.notebookFocused, page == 1 ? 1 : 0);
     QCOMPARE(rig.host.timerOn, page == 0 && !paused);
     QCOMPARE(rig.host.pauseEnabled, page == 0 && !paused);
     // A pause of a paused game does not touch the stopped timer.

@@ -85,14 +85,21 @@ void TestGameEnd::gameOverMessage()
     rig.host.timerOn = true;
     rig.engine.FScore = score;
     rig.engine.AddScore(0);  // what ScoreLabel shows
+    // While the message waits: no tick falls, the tune has been asked for, the message is up
+    // over the game page and its last well.
+    bool waitedAsTheMessageStands = false;
+    rig.host.onDelay = [&](int) {
+        waitedAsTheMessageStands = !rig.host.timerOn && rig.host.tunes == std::vector<int>{4} &&
+                                   rig.host.overlay && rig.host.page == 1;
+    };
 
     rig.engine.EndGame();
 
     QCOMPARE(rig.host.infos.size(), std::size_t(1));
     QCOMPARE(q(rig.host.infos.front().first), upper);
     QCOMPARE(q(rig.host.infos.front().second), lower);
-    QCOMPARE(q(rig.host.log), QStringList({"timer off", "tune 4", "show info", "delay 5000",
-                                           "hide info", "page 0"}));
+    QCOMPARE(rig.host.delays, std::vector<int>{5000});
+    QVERIFY(waitedAsTheMessageStands);
     QVERIFY(!rig.host.overlay);
     QVERIFY(!rig.host.timerOn);
     QCOMPARE(rig.host.page, 0);
@@ -106,27 +113,32 @@ void TestGameEnd::newRecordAsksForAName_data()
     QTest::addColumn<int>("oldScore");
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("ending");
+    // When the program is asked to end: 0 never, N while the N-th name dialog is up, -1 before
+    // the first (in a box the record's tune opened).
+    QTest::addColumn<int>("endsAt");
 
     QTest::newRow("first game ever")
-        << "" << 0 << QStringList{QStringLiteral("Hráč")} << QStringLiteral("Hráč") << false;
-    QTest::newRow("a better score") << "Eva" << 1000 << QStringList{"Ota"} << "Ota" << false;
+        << "" << 0 << QStringList{QStringLiteral("Hráč")} << QStringLiteral("Hráč") << 0;
+    QTest::newRow("a better score") << "Eva" << 1000 << QStringList{"Ota"} << "Ota" << 0;
     QTest::newRow("cancelled twice, then a name")
-        << "Eva" << 1000 << QStringList{"", "", "Ota"} << "Ota" << false;
-    QTest::newRow("blanks are a name") << "Eva" << 1000 << QStringList{"  "} << "  " << false;
+        << "Eva" << 1000 << QStringList{"", "", "Ota"} << "Ota" << 0;
+    QTest::newRow("blanks are a name") << "Eva" << 1000 << QStringList{"  "} << "  " << 0;
     QTest::newRow("25 characters keep the first 20")
-        << "Eva" << 1000 << QStringList{LongName} << LongNameCut << false;
+        << "Eva" << 1000 << QStringList{LongName} << LongNameCut << 0;
     QTest::newRow("exactly 20 characters")
-        << "Eva" << 1000 << QStringList{TwentyCharacters} << TwentyCharacters << false;
+        << "Eva" << 1000 << QStringList{TwentyCharacters} << TwentyCharacters << 0;
     // The record file's code page has no "ø": the name is kept as the file keeps it.
     QTest::newRow("a name as the file keeps it")
-        << "Eva" << 1000 << QStringList{QStringLiteral("Bjørn")} << QStringLiteral("Bj?rn")
-        << false;
+        << "Eva" << 1000 << QStringList{QStringLiteral("Bjørn")} << QStringLiteral("Bj?rn") << 0;
     // The program asked to end while the dialog is up: what it held is the holder's name, and
     // the dialog does not come back even when it held nothing.
     QTest::newRow("ending: the name typed so far")
-        << "Eva" << 1000 << QStringList{"Ad"} << "Ad" << true;
-    QTest::newRow("ending: nothing typed") << "Eva" << 1000 << QStringList{""} << "" << true;
+        << "Eva" << 1000 << QStringList{"Ad"} << "Ad" << 1;
+    QTest::newRow("ending: nothing typed") << "Eva" << 1000 << QStringList{""} << "" << 1;
+    QTest::newRow("ending in the second dialog")
+        << "Eva" << 1000 << QStringList{"", "Bo"} << "Bo" << 2;
+    // Asked to end before any dialog: none opens, and the record is kept without a name.
+    QTest::newRow("ending before the dialog") << "Eva" << 1000 << QStringList{} << "" << -1;
 }
 
 void TestGameEnd::newRecordAsksForAName()
@@ -135,10 +147,17 @@ void TestGameEnd::newRecordAsksForAName()
     QFETCH(int, oldScore);
     QFETCH(QStringList, answers);
     QFETCH(QString, name);
-    QFETCH(bool, ending);
+    QFETCH(int, endsAt);
 
     EngineRig rig;
-    rig.host.endRequested = ending;
+    rig.host.onTune = [&](int tune) {
+        if (tune == 5 && endsAt < 0)
+            rig.host.endRequested = true;
+    };
+    rig.host.onInput = [&] {
+        if (int(rig.host.questions.size()) == endsAt)
+            rig.host.endRequested = true;
+    };
     rig.settings.BestName = oldName.toStdString();
     rig.settings.BestScore = oldScore;
     rig.engine.FScore = 1230;
@@ -150,23 +169,34 @@ void TestGameEnd::newRecordAsksForAName()
         return stored.toStdString();
     };
 
+    // The dialog is asked with the timer stopped and the record tune asked for; the record goes
+    // to the file once, as soon as it has its holder.
+    bool askedWithTheTimerStopped = true;
+    std::vector<std::string> savedNames;
+    rig.host.onCall = [&](const std::string& call) {
+        if (call == "input")
+            askedWithTheTimerStopped = askedWithTheTimerStopped && !rig.host.timerOn &&
+                                       rig.host.tunes == std::vector<int>{5};
+        if (call == "record saved") {
+            QCOMPARE(rig.settings.BestScore, 1230);
+            QCOMPARE(int(rig.host.questions.size()), int(answers.size()));
+            savedNames.push_back(rig.settings.BestName);
+        }
+    };
+
     rig.engine.EndGame();
 
     QCOMPARE(q(rig.settings.BestName), name);
     QCOMPARE(rig.settings.BestScore, 1230);
+    QVERIFY(askedWithTheTimerStopped);
+    QCOMPARE(savedNames, std::vector<std::string>{name.toStdString()});
+    QCOMPARE(rig.host.page, 0);
     QCOMPARE(int(rig.host.questions.size()), int(answers.size()));
     for (const auto& question : rig.host.questions) {
         QCOMPARE(q(question.caption), QStringLiteral("Nejlepší skóre!"));
         QCOMPARE(q(question.prompt), QStringLiteral("Zadej své jméno"));
         QCOMPARE(q(question.initial), QString());
     }
-    QStringList log = {"timer off", "tune 5"};
-    for (int i = 0; i < answers.size(); ++i)
-        log << "input";
-    // The record goes to the file as soon as it has its holder, and only then.
-    log << "record saved"
-        << "page 0";
-    QCOMPARE(q(rig.host.log), log);
     QVERIFY(rig.host.infos.empty());
 }
 
@@ -186,9 +216,13 @@ void TestGameEnd::endButtonDuringTheMessage()
 
     rig.engine.EndBtnClick();
 
-    QCOMPARE(q(rig.host.log), QStringList({"timer off", "tune 4", "show info", "delay 5000",
-                                           "timer off", "tune 4", "show info", "delay 5000",
-                                           "hide info", "page 0", "hide info", "page 0"}));
+    // Two whole ends, the second inside the first one's wait, each with its tune, message and
+    // wait; the settings page and no message once both are done.
+    QCOMPARE(rig.host.tunes, (std::vector<int>{4, 4}));
+    QCOMPARE(rig.host.delays, (std::vector<int>{5000, 5000}));
+    QCOMPARE(rig.host.infoHides, 2);
+    QVERIFY(!rig.host.overlay);
+    QCOMPARE(rig.host.page, 0);
     QCOMPARE(rig.host.infos.size(), std::size_t(2));
     QVERIFY(rig.host.infos[0] == rig.host.infos[1]);
     QCOMPARE(q(rig.host.infos[0].second), QStringLiteral("Rekord: Eva ... 5000"));

@@ -32,11 +32,11 @@ struct PlainRules {
     {
         if (c + 2 * dc >= columns || r + 2 * dr >= GameEngine::Rows)
             return false;
-        const int color = at(c, r);
-        if (at(c + dc, r + dr) != color || at(c + 2 * dc, r + 2 * dr) != color)
+        const int colour = at(c, r);
+        if (at(c + dc, r + dr) != colour || at(c + 2 * dc, r + 2 * dr) != colour)
             return false;
         int cleared = 0;
-        for (; c < columns && r < GameEngine::Rows && at(c, r) == color; c += dc, r += dr) {
+        for (; c < columns && r < GameEngine::Rows && at(c, r) == colour; c += dc, r += dr) {
             at(c, r) = -1;
             ++cleared;
         }
@@ -194,7 +194,7 @@ void TestMatching::columnsCloseUpInOrder()
 void TestMatching::landingKeepsThePlainRules_data()
 {
     QTest::addColumn<int>("columns");
-    QTest::addColumn<int>("colors");
+    QTest::addColumn<int>("colours");
     QTest::addColumn<int>("gapPercent");  // chance of an empty cell below the top of a column
 
     for (int columns : {5, 10, 15, 20}) {
@@ -210,10 +210,10 @@ void TestMatching::landingKeepsThePlainRules()
     // Random boards, many of them long chains: the engine's landing (which looks again only
     // where cells changed) must clear the same runs in the same order as the plain scan.
     QFETCH(int, columns);
-    QFETCH(int, colors);
+    QFETCH(int, colours);
     QFETCH(int, gapPercent);
 
-    std::mt19937 random(std::uint32_t(columns * 1000 + colors * 100 + gapPercent + 1));
+    std::mt19937 random(std::uint32_t(columns * 1000 + colours * 100 + gapPercent + 1));
     for (int trial = 0; trial < 300; ++trial) {
         EngineRig rig(columns);
         PlainRules plain;
@@ -224,7 +224,7 @@ void TestMatching::landingKeepsThePlainRules()
             const int top = full ? 0 : int(random() % (GameEngine::Rows + 1));
             for (int r = top; r < GameEngine::Rows; ++r)
                 if (full || int(random() % 100) >= gapPercent)
-                    plain.at(c, r) = int(random() % unsigned(colors));
+                    plain.at(c, r) = int(random() % unsigned(colours));
         }
         rig.engine.Board = plain.board;
         rig.engine.GameBoxPaint();
@@ -275,10 +275,10 @@ void TestMatching::progression_data()
 {
     QTest::addColumn<int>("score");
     QTest::addColumn<int>("difficulty");
-    QTest::addColumn<int>("colors");
+    QTest::addColumn<int>("colours");
     QTest::addColumn<bool>("fastDropTick");  // 2 points instead of a run of three
     QTest::addColumn<int>("difficultyAfter");
-    QTest::addColumn<int>("colorsAfter");
+    QTest::addColumn<int>("coloursAfter");
 
     QTest::newRow("10 below 10000") << 9990 << 5 << 3 << false << 6 << 3;
     QTest::newRow("2 below 10000: the cells pass it") << 9998 << 5 << 3 << false << 5 << 3;
@@ -296,14 +296,14 @@ void TestMatching::progression()
 {
     QFETCH(int, score);
     QFETCH(int, difficulty);
-    QFETCH(int, colors);
+    QFETCH(int, colours);
     QFETCH(bool, fastDropTick);
     QFETCH(int, difficultyAfter);
-    QFETCH(int, colorsAfter);
+    QFETCH(int, coloursAfter);
 
     EngineRig rig(4);
     rig.settings.Difficulty = difficulty;
-    rig.settings.ColorCount = colors;
+    rig.settings.ColorCount = colours;
     rig.host.timerOn = true;
     rig.host.interval = 500;
     rig.engine.FScore = score;
@@ -316,7 +316,7 @@ void TestMatching::progression()
 
     QCOMPARE(rig.engine.FScore, score + (fastDropTick ? 2 : 30));
     QCOMPARE(rig.settings.Difficulty, difficultyAfter);
-    QCOMPARE(rig.settings.ColorCount, colorsAfter);
+    QCOMPARE(rig.settings.ColorCount, coloursAfter);
     // The running timer keeps its pace.
     QCOMPARE(rig.host.interval, 500);
     QCOMPARE(rig.host.timerRestarts, 0);

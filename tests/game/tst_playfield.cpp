@@ -54,7 +54,7 @@ void TestPlayField::drawCellPaintsAndStores_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("row");
-    QTest::addColumn<int>("color");
+    QTest::addColumn<int>("colour");
     QTest::addColumn<bool>("painted");
 
     QTest::newRow("top left, yellow") << 0 << 0 << 0 << true;
@@ -71,14 +71,14 @@ void TestPlayField::drawCellPaintsAndStores()
 {
     QFETCH(int, column);
     QFETCH(int, row);
-    QFETCH(int, color);
+    QFETCH(int, colour);
     QFETCH(bool, painted);
 
     EngineRig rig(5);
     rig.engine.Board.fill(2);  // so that storing -1 shows
     const BoardCells before = rig.engine.Board;
 
-    rig.engine.DrawCell(column, row, color);
+    rig.engine.DrawCell(column, row, colour);
 
     if (!painted) {
         QVERIFY(rig.host.fieldPaints.empty());
@@ -89,10 +89,10 @@ void TestPlayField::drawCellPaintsAndStores()
     const auto square = rig.host.fieldPaints.front();
     QCOMPARE(square.left, column * 15);
     QCOMPARE(square.top, row * 15);
-    QCOMPARE(square.outline, color == -1 ? Colour::EmptyCell : Colour::PieceOutline);
-    QCOMPARE(square.fill, cellColour(color));
+    QCOMPARE(square.outline, colour == -1 ? Colour::EmptyCell : Colour::PieceOutline);
+    QCOMPARE(square.fill, cellColour(colour));
     BoardCells expected = before;
-    expected[column * GameEngine::Rows + row] = color;
+    expected[column * GameEngine::Rows + row] = colour;
     QVERIFY(rig.engine.Board == expected);
 }
 
@@ -135,6 +135,7 @@ void TestPlayField::newPieceStartPosition()
     QFETCH(int, startColumn);
 
     EngineRig rig(columns);
+    rig.host.timerOn = true;
     rig.script = {0, 1, 2, 2, 2, 1};
     rig.engine.NewPiece();
     rig.engine.Rotation = 3;
@@ -151,9 +152,8 @@ void TestPlayField::newPieceStartPosition()
     QVERIFY(rig.host.fieldPaints.empty());
     QVERIFY(rig.host.timerOn);
     QCOMPARE(rig.host.previewSquares.size(), std::size_t(3));
-    // Stopped and started again, so the first tick comes one full period later.
-    QCOMPARE(rig.host.log.back(), std::string("timer on"));
-    QVERIFY(std::find(rig.host.log.begin(), rig.host.log.end(), "timer off") != rig.host.log.end());
+    // Stopped and started again each time, so the first tick comes one full period later.
+    QCOMPARE(rig.host.timerRestarts, 4);
 }
 
 void TestPlayField::newExtendedPieceDrawsShapeBeforeColours()
@@ -221,17 +221,10 @@ void TestPlayField::newPieceThatCannotEnterEndsTheGame()
 
     rig.engine.NewPiece();
 
-    const auto& log = rig.host.log;
-    const auto pageChange = std::find(log.begin(), log.end(), "page 0");
-    QCOMPARE(pageChange != log.end(), ends);
+    QCOMPARE(rig.host.page, ends ? 0 : 1);
     QCOMPARE(rig.host.tunes.size(), std::size_t(ends ? 1 : 0));
-    if (ends) {
-        // After the game has ended the preview is painted and the timer switched on all the same.
-        QVERIFY(std::find(pageChange, log.end(),
-                          "fill preview " + std::to_string(int(Colour::PreviewBackground))) !=
-                log.end());
-        QCOMPARE(log.back(), std::string("timer on"));
-    }
+    // A game that has ended still gets the next piece's preview and its timer switched on: the
+    // ticks find the settings page.
     QVERIFY(rig.host.timerOn);
     QCOMPARE(rig.host.previewSquares.size(), std::size_t(extended ? 4 : 3));
 }
@@ -499,7 +492,7 @@ void TestPlayField::fourTurnsRestoreThePiece()
         rig.engine.DrawPiece();
         QCOMPARE(rig.engine.Rotation, turn % 4);
         QCOMPARE(std::count_if(rig.engine.Board.begin(), rig.engine.Board.end(),
-                               [](int color) { return color != -1; }),
+                               [](int colour) { return colour != -1; }),
                  4);
     }
     QVERIFY(rig.engine.CurrentPiece == piece);
@@ -568,7 +561,7 @@ void TestPlayField::previewCentresThePiece()
     const auto next = rig.engine.NextPiece;
     const auto& squares = rig.host.previewSquares;
     QCOMPARE(int(squares.size()),
-             int(std::count_if(next.begin(), next.end(), [](int color) { return color != -1; })));
+             int(std::count_if(next.begin(), next.end(), [](int colour) { return colour != -1; })));
     int minColumn = 4, minRow = 4;
     for (int k = 0; k < 16; ++k)
         if (next[k] != -1) {

@@ -64,7 +64,7 @@ void TestSoak::theChecksSeeABrokenBoard_data()
     QTest::addColumn<bool>("extended");
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("row");
-    QTest::addColumn<int>("color");
+    QTest::addColumn<int>("colour");
     QTest::addColumn<bool>("paint");  // paint the change as DrawCell would
     QTest::addColumn<QString>("found");
 
@@ -81,7 +81,7 @@ void TestSoak::theChecksSeeABrokenBoard()
     QFETCH(bool, extended);
     QFETCH(int, column);
     QFETCH(int, row);
-    QFETCH(int, color);
+    QFETCH(int, colour);
     QFETCH(bool, paint);
     QFETCH(QString, found);
 
@@ -99,9 +99,9 @@ void TestSoak::theChecksSeeABrokenBoard()
     }
     QCOMPARE(QString::fromStdString(soak::checkBoard(engine, settings, host)), QString());
 
-    engine.cell(column, row) = color;
+    engine.cell(column, row) = colour;
     if (paint)
-        host.shown[column * GameEngine::Rows + row] = color;
+        host.shown[column * GameEngine::Rows + row] = colour;
     const QString report = QString::fromStdString(soak::checkBoard(engine, settings, host));
     if (found.isEmpty())
         QCOMPARE(report, QString());

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Glimmet developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// The keys: Enter and Escape on the settings page, the five control keys on the game page, the
-// overlay that lets keys pass untouched, the colour cycles of every kind of piece, and turns
-// that are refused at the walls, the floor and settled cells.
+// The keys: the settings page, where the engine only records them, the five control keys on the
+// game page, the overlay that lets keys pass untouched, the colour cycles of every kind of piece,
+// and turns that are refused at the walls, the floor and settled cells.
 
 #include "tests/support/EngineRig.h"
 #include "TestText.h"
@@ -20,7 +20,7 @@ const std::vector<std::string> ClassicYAR = {"Y...", "A...", "R...", "...."};
 int occupiedCells(const GameEngine& engine)
 {
     return int(std::count_if(engine.Board.begin(), engine.Board.end(),
-                             [](int color) { return color != -1; }));
+                             [](int colour) { return colour != -1; }));
 }
 
 // True when the board holds the current piece's cells where the piece lies.
@@ -28,8 +28,8 @@ bool pieceIsOnBoard(const GameEngine& engine)
 {
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) {
-            const int color = engine.CurrentPiece[c * 4 + r];
-            if (color != -1 && engine.cell(engine.PieceX + c, engine.PieceY + r) != color)
+            const int colour = engine.CurrentPiece[c * 4 + r];
+            if (colour != -1 && engine.cell(engine.PieceX + c, engine.PieceY + r) != colour)
                 return false;
         }
     return true;
@@ -58,31 +58,30 @@ private slots:
 void TestSteering::settingsPageKeys_data()
 {
     QTest::addColumn<int>("key");
-    QTest::addColumn<int>("starts");
-    QTest::addColumn<int>("closes");
 
-    QTest::newRow("Enter starts a game") << Enter << 1 << 0;
-    QTest::newRow("Escape closes the window") << Escape << 0 << 1;
-    QTest::newRow("a letter is swallowed") << 0x41 << 0 << 0;
-    QTest::newRow("a control key is swallowed") << 0x64 << 0 << 0;
+    QTest::newRow("Enter") << Enter;
+    QTest::newRow("Escape") << Escape;
+    QTest::newRow("a letter") << 0x41;
+    QTest::newRow("a control key") << 0x64;
 }
 
 void TestSteering::settingsPageKeys()
 {
     QFETCH(int, key);
-    QFETCH(int, starts);
-    QFETCH(int, closes);
 
+    // On the settings page every key is recorded and consumed, and the engine does nothing more
+    // with it: what Enter and Escape mean there is the window's (app_main_window).
     EngineRig rig;
     rig.host.page = 0;
     rig.placePiece(ClassicYAR, 5, 4);
+    rig.host.clearRecords();
 
     QVERIFY(rig.engine.FormKeyDown(key));
 
     QVERIFY(rig.engine.KeySeen);
     QCOMPARE(rig.engine.LastKey, key);
-    QCOMPARE(rig.host.startClicks, starts);
-    QCOMPARE(rig.host.closeRequests, closes);
+    QVERIFY(rig.host.log.empty());
+    QVERIFY(rig.host.fieldPaints.empty());
     QCOMPARE(rig.engine.PieceX, 5);
 }
 

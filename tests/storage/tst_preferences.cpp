@@ -2,13 +2,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // The preferences file against what a player's configuration folder may hold: the game's own
-// file, one edited by hand, files of other programs or damaged ones, huge ones, names that are
-// FIFOs, folders or links. What reading gives, and what a switch leaves: only a file the game
-// understands whole is changed (its value, not a byte more), everything else stays byte for
-// byte on its own inode, and nothing waits or reads without end.
+// file, one edited by hand or by a newer release, damaged ones, huge ones, names that are FIFOs,
+// folders or links. What reading gives, and what a switch leaves: the one value changed (or its
+// line added) and every other byte kept, what the game does not know or cannot read in a line
+// costing that line only; a file it cannot read, or could not read again, stays byte for byte on
+// its own inode; nothing waits or reads without end.
 //
 // The file used to go through QSettings, which dropped the lines it could not parse and wrote
-// the rest back re-encoded, and read a file of any size whole.
+// the rest back re-encoded, and read a file of any size whole. Then it was read only when the
+// game understood every line of it: one key of a newer release's ([Sound] Volume=3) made every
+// preference fall back to its default, and the file was never written again.
 
 #include "storage/Preferences.h"
 #include "tests/support/Files.h"
@@ -75,6 +78,8 @@ private slots:
     void readAndSwitch();
     void gamepadBesideTheColours_data();
     void gamepadBesideTheColours();
+    void numbersWithinTheirRange_data();
+    void numbersWithinTheirRange();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
     void replacedFileKeepsItsMode();
@@ -152,31 +157,63 @@ void TestPreferences::readAndSwitch_data()
     rewritten("at the bound", "file", padded(kOff, Preferences::kMaxFileBytes), false, true,
               padded(kOff, Preferences::kMaxFileBytes).replace("false", "true"));
 
-    // Not the game's file, or not only: off, and never rewritten.
-    leftAlone("another key beside it", "file", kOn + "Size=3\n");
-    leftAlone("another section", "file", kOn + "[Sound]\nVolume=3\n");
-    leftAlone("another section first", "file", "[General]\n" + kOn);
-    leftAlone("the section twice", "file", kOn + "[Display]\n");
-    leftAlone("the key twice", "file", "[Display]\nColourSymbols=false\nColourSymbols=true\n");
-    leftAlone("the key outside the section", "file", "ColourSymbols=true\n");
-    leftAlone("another spelling of the key", "file", "[Display]\ncoloursymbols=true\n");
-    leftAlone("a key QSettings would re-encode", "file", kOn + "Colour%20Symbols=true\n");
-    leftAlone("a line without =", "file", kOn + "ColourSymbols\n");
+    // What the game does not know is kept, byte for byte, around the one value it changes.
+    rewritten("another key beside it", "file", kOn + "Size=3\n", true, false, kOff + "Size=3\n");
+    rewritten("a newer release's section", "file", kOn + "[Sound]\nVolume=3\n", true, false,
+              kOff + "[Sound]\nVolume=3\n");
+    rewritten("another section first", "file", "[General]\nx=1\n" + kOn, true, false,
+              "[General]\nx=1\n" + kOff);
+    rewritten("a key QSettings would re-encode", "file", kOn + "Colour%20Symbols=true\n", true,
+              false, kOff + "Colour%20Symbols=true\n");
+    rewritten("another spelling of the key is another key", "file",
+              "[Display]\ncoloursymbols=true\n", false, true,
+              "[Display]\nColourSymbols=true\ncoloursymbols=true\n");
+    rewritten("the key outside any section is not it", "file", "ColourSymbols=true\n", false, true,
+              "ColourSymbols=true\n" + kOn);
+    rewritten("the key in another section is not it", "file", "[Input]\nColourSymbols=true\n",
+              false, true, "[Input]\nColourSymbols=true\n" + kOn);
+    // Given twice, it counts where it was given last.
+    rewritten("the key twice", "file", "[Display]\nColourSymbols=false\nColourSymbols=true\n", true,
+              false, "[Display]\nColourSymbols=false\nColourSymbols=false\n");
+    rewritten("the section twice", "file", kOff + "[Sound]\nVolume=3\n" + kOn, true, false,
+              kOff + "[Sound]\nVolume=3\n" + kOff);
+    rewritten("the section twice, the key in the first", "file", kOn + "[Display]\n", true, false,
+              kOff + "[Display]\n");
+
+    // A damaged line costs that line only; the switch mends a damaged value where it stands.
+    rewritten("a line without =", "file", kOn + "ColourSymbols\n", true, false,
+              kOff + "ColourSymbols\n");
     for (const char* value : {"1", "TRUE", "yes please", "\"true\"", "true ; on", ""})
-        leftAlone(qPrintable(QStringLiteral("the value %1").arg(QString::fromUtf8(value))), "file",
-                  "[Display]\nColourSymbols=" + QByteArray(value) + "\n");
-    leftAlone("binary", "file", QByteArray("\x00\xff\x01[\x89PNG\r\n\x1a\n=\x00", 14));
-    leftAlone("a NUL in a comment", "file", QByteArray("; a\0b\n", 6) + kOn);
-    leftAlone("a control character in a comment", "file", "; a\x1b[1mb\n" + kOn);
-    leftAlone("a DEL in a comment", "file", "; a\x7f\n" + kOn);
-    leftAlone("a Windows-1250 comment", "file", "; Symboly barev \x9a\n" + kOn);
-    leftAlone("an overlong UTF-8 sequence", "file", "; \xc0\xaf\n" + kOn);
-    leftAlone("a UTF-16 surrogate in UTF-8", "file", "; \xed\xa0\x80\n" + kOn);
-    leftAlone("cut UTF-8 at the end", "file", kOn + "; \xc3");
-    leftAlone("a UTF-8 byte order mark", "file", "\xef\xbb\xbf" + kOn);
-    leftAlone("UTF-16", "file", QByteArray("\xff\xfe[\0D\0]\0\n\0", 10));
-    leftAlone("CR line ends", "file", "[Display]\rColourSymbols=true\r");
-    leftAlone("a CR at the very end", "file", kOn + "\r");
+        rewritten(qPrintable(QStringLiteral("the value %1").arg(QString::fromUtf8(value))), "file",
+                  "[Display]\nColourSymbols=" + QByteArray(value) + "\n", false, true, kOn);
+    rewritten("a damaged value after a good one", "file",
+              "[Display]\nColourSymbols=true\nColourSymbols=yes\n", true, false,
+              "[Display]\nColourSymbols=true\nColourSymbols=false\n");
+    rewritten("a control character in the key's line", "file",
+              "[Display]\nColourSymbols=tr\x01ue\n", false, true,
+              "[Display]\nColourSymbols=true\nColourSymbols=tr\x01ue\n");
+    rewritten("a damaged header opens no section", "file",
+              "[Display]\n[Disp\x1blay]\nColourSymbols=true\n", false, true,
+              "[Display]\nColourSymbols=true\n[Disp\x1blay]\nColourSymbols=true\n");
+    const QByteArray nul("; a\0b\n", 6);
+    rewritten("a NUL in a comment", "file", nul + kOn, true, false, nul + kOff);
+    for (const char* comment : {"; a\x1b[1mb\n", "; a\x7f\n", "; Symboly barev \x9a\n",
+                                "; \xc0\xaf\n", "; \xed\xa0\x80\n"})
+        rewritten(qPrintable("the comment " + QByteArray(comment).toPercentEncoding()), "file",
+                  comment + kOn, true, false, comment + kOff);
+    rewritten("cut UTF-8 at the end", "file", kOn + "; \xc3", true, false, kOff + "; \xc3");
+    rewritten("a UTF-8 byte order mark", "file", "\xef\xbb\xbf" + kOn, true, false,
+              "\xef\xbb\xbf" + kOff);
+    rewritten("a CR at the very end", "file", kOn + "\r", true, false, kOff + "\r");
+    rewritten("CR line ends are one damaged line", "file", "[Display]\rColourSymbols=true\r", false,
+              true, "[Display]\rColourSymbols=true\r\n" + kOn);
+    const QByteArray binary("\x00\xff\x01[\x89PNG\r\n\x1a\n=\x00", 14);
+    rewritten("binary: kept, the key added in its line ends", "file", binary, false, true,
+              binary + "\r\n[Display]\r\nColourSymbols=true\r\n");
+    const QByteArray utf16("\xff\xfe[\0D\0]\0\n\0", 10);
+    rewritten("UTF-16: kept, the key added", "file", utf16, false, true, utf16 + "\n" + kOn);
+
+    // Not read, or not readable again: off, and never rewritten.
     leftAlone("one byte over the bound", "file", padded(kOn, Preferences::kMaxFileBytes + 1));
     // The edit would make a file the next start would not read.
     QTest::newRow("an edit that would go over the bound")
@@ -282,7 +319,7 @@ void TestPreferences::readAndSwitch()
 void TestPreferences::gamepadBesideTheColours_data()
 {
     // The two preferences share the file: each is read and switched without disturbing the
-    // other, and the gamepad, on by default, stays on for any file that is not the game's.
+    // other, and the gamepad, on by default, stays on unless its own section says otherwise.
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("colours");
     QTest::addColumn<bool>("pad");
@@ -306,16 +343,23 @@ void TestPreferences::gamepadBesideTheColours_data()
     QTest::newRow("edited by hand, CRLF")
         << QByteArray("; pad\r\n[Input]\r\n  Gamepad = true\r\n") << false << true << "pad" << false
         << QByteArray("; pad\r\n[Input]\r\n  Gamepad = false\r\n");
-
-    const auto leftAlone = [](const char* row, const QByteArray& bytes) {
-        QTest::newRow(row) << bytes << false << true << "pad" << false << bytes;
-    };
-    leftAlone("the pad's key in the colours' section", "[Display]\nGamepad=false\n");
-    leftAlone("the colours' key in the pad's section", "[Input]\nColourSymbols=true\n");
-    leftAlone("the pad's section twice", "[Input]\nGamepad=false\n[Input]\n");
-    leftAlone("the pad's key twice", "[Input]\nGamepad=false\nGamepad=false\n");
-    leftAlone("the value no", "[Input]\nGamepad=no\n");
-    leftAlone("a mapping beside it", "[Input]\nGamepad=false\nMapping=03000000,pad,a:b0\n");
+    QTest::newRow("the pad's key in the colours' section is not it")
+        << QByteArray("[Display]\nGamepad=false\n") << false << true << "pad" << false
+        << "[Display]\nGamepad=false\n" + padOff;
+    QTest::newRow("the colours' key in the pad's section is not it")
+        << QByteArray("[Input]\nColourSymbols=true\n") << false << true << "pad" << false
+        << QByteArray("[Input]\nGamepad=false\nColourSymbols=true\n");
+    QTest::newRow("the pad's section twice")
+        << padOff + "[Input]\n"
+        << false << false << "pad" << true << QByteArray("[Input]\nGamepad=true\n[Input]\n");
+    QTest::newRow("the pad's key twice, the last one switched")
+        << QByteArray("[Input]\nGamepad=true\nGamepad=false\n") << false << false << "pad" << true
+        << QByteArray("[Input]\nGamepad=true\nGamepad=true\n");
+    QTest::newRow("the value no: on, mended by the switch")
+        << QByteArray("[Input]\nGamepad=no\n") << false << true << "pad" << false << padOff;
+    QTest::newRow("a mapping beside it, kept")
+        << QByteArray("[Input]\nGamepad=false\nMapping=03000000,pad,a:b0\n") << false << false
+        << "pad" << true << QByteArray("[Input]\nGamepad=true\nMapping=03000000,pad,a:b0\n");
 }
 
 void TestPreferences::gamepadBesideTheColours()
@@ -331,15 +375,59 @@ void TestPreferences::gamepadBesideTheColours()
         QVERIFY(writeAll(path(), bytes));
     QCOMPARE(Preferences::colourSymbols(), colours);
     QCOMPARE(Preferences::gamepad(), pad);
-    const bool understood = after != bytes;
-    const bool kept =
-        switched == "pad" ? Preferences::setGamepad(to) : Preferences::setColourSymbols(to);
-    QCOMPARE(kept, understood);
-    QCOMPARE(readAll(path()), bytes.isNull() && !understood ? QByteArray("<cannot open>") : after);
-    if (understood) {
-        QCOMPARE(Preferences::gamepad(), switched == "pad" ? to : pad);
-        QCOMPARE(Preferences::colourSymbols(), switched == "colours" ? to : colours);
-    }
+    QVERIFY(switched == "pad" ? Preferences::setGamepad(to) : Preferences::setColourSymbols(to));
+    QCOMPARE(readAll(path()), after);
+    QCOMPARE(Preferences::gamepad(), switched == "pad" ? to : pad);
+    QCOMPARE(Preferences::colourSymbols(), switched == "colours" ? to : colours);
+}
+
+void TestPreferences::numbersWithinTheirRange_data()
+{
+    // A number preference of the kind a later release may add: read only within its range,
+    // anything else its fallback, and switched in decimal.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("reads");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QByteArray>("after");  // empty when the switch is refused
+
+    const QByteArray other = "[Display]\nColourSymbols=true\n";
+    QTest::newRow("missing") << QByteArray() << 7 << 3 << QByteArray("[Sound]\nVolume=3\n");
+    QTest::newRow("beside another section") << other << 7 << 10 << other + "[Sound]\nVolume=10\n";
+    const auto sound = [](const char* row, const char* value, int reads, const char* after) {
+        QTest::newRow(row) << "[Sound]\nVolume=" + QByteArray(value) + "\n"
+                           << reads << 2 << "[Sound]\nVolume=" + QByteArray(after) + "\n";
+    };
+    sound("the least", "0", 0, "2");
+    sound("the most", "10", 10, "2");
+    sound("a plus sign", "+4", 4, "2");
+    sound("a minus zero", "-0", 0, "2");
+    sound("spaces around it", " 5 ", 5, " 2 ");
+    sound("leading zeros", "007", 7, "2");
+    for (const char* value : {"11", "-1", "4x", "four", "", "99999999999", "2147483648", "1e1"})
+        QTest::newRow(("Volume=" + QByteArray(value) + ": the fallback").constData())
+            << "[Sound]\nVolume=" + QByteArray(value) + "\n"
+            << 7 << 2 << QByteArray("[Sound]\nVolume=2\n");
+    QTest::newRow("above the range: refused")
+        << QByteArray("[Sound]\nVolume=3\n") << 3 << 11 << QByteArray();
+    QTest::newRow("below the range: refused")
+        << QByteArray("[Sound]\nVolume=3\n") << 3 << -1 << QByteArray();
+}
+
+void TestPreferences::numbersWithinTheirRange()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, reads);
+    QFETCH(int, to);
+    QFETCH(QByteArray, after);
+    constexpr Preferences::Preference volume{
+        "Sound", "Volume", Preferences::Preference::Kind::Number, 0, 10, 7};
+
+    if (!bytes.isNull())
+        QVERIFY(writeAll(path(), bytes));
+    QCOMPARE(Preferences::value(volume), reads);
+    QCOMPARE(Preferences::setValue(volume, to), !after.isEmpty());
+    QCOMPARE(readAll(path()), after.isEmpty() ? bytes : after);
+    QCOMPARE(Preferences::value(volume), after.isEmpty() ? reads : to);
 }
 
 void TestPreferences::failedWriteKeepsTheOldFile_data()

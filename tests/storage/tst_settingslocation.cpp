@@ -23,6 +23,7 @@
 
 #include "StartupSettings.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +108,7 @@ private slots:
     void followsLinkToExecutable();
     void userDataFolder_data();
     void userDataFolder();
+    void noFolderForThePlayer();
 
 private:
     // Runs the probe as an ordinary user: nobody when the test runs as root.
@@ -334,39 +336,91 @@ void TestSettingsLocation::followsLinkToExecutable()
 
 void TestSettingsLocation::userDataFolder_data()
 {
+    QTest::addColumn<QByteArray>("home");      // null: unset
     QTest::addColumn<QByteArray>("dataHome");  // null: unset
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("expected");     // "~" stands for the user database's home folder
 
-    QTest::newRow("unset") << QByteArray() << "/home/eva/.local/share/Glimmet";
-    QTest::newRow("empty") << QByteArray("") << "/home/eva/.local/share/Glimmet";
-    QTest::newRow("absolute") << QByteArray("/srv/data") << "/srv/data/Glimmet";
-    QTest::newRow("trailing slash") << QByteArray("/srv/data/") << "/srv/data/Glimmet";
+    QTest::newRow("unset") << QByteArray("/home/eva") << QByteArray()
+                           << "/home/eva/.local/share/Glimmet";
+    QTest::newRow("empty") << QByteArray("/home/eva") << QByteArray("")
+                           << "/home/eva/.local/share/Glimmet";
+    QTest::newRow("absolute") << QByteArray("/home/eva") << QByteArray("/srv/data")
+                              << "/srv/data/Glimmet";
+    QTest::newRow("trailing slash")
+        << QByteArray("/home/eva") << QByteArray("/srv/data/") << "/srv/data/Glimmet";
     QTest::newRow("relative, which is invalid")
-        << QByteArray("data") << "/home/eva/.local/share/Glimmet";
+        << QByteArray("/home/eva") << QByteArray("data") << "/home/eva/.local/share/Glimmet";
+    // A service or a cron job runs without HOME: the folder is the user's own, never one below
+    // the root folder.
+    QTest::newRow("HOME unset") << QByteArray() << QByteArray() << "~/.local/share/Glimmet";
+    QTest::newRow("HOME empty") << QByteArray("") << QByteArray() << "~/.local/share/Glimmet";
+    QTest::newRow("HOME the root folder")
+        << QByteArray("/") << QByteArray() << "~/.local/share/Glimmet";
+    QTest::newRow("HOME relative") << QByteArray("eva") << QByteArray() << "~/.local/share/Glimmet";
+    QTest::newRow("HOME unset, XDG_DATA_HOME set")
+        << QByteArray() << QByteArray("/srv/data") << "/srv/data/Glimmet";
 }
 
 void TestSettingsLocation::userDataFolder()
 {
+    QFETCH(QByteArray, home);
     QFETCH(QByteArray, dataHome);
     QFETCH(QString, expected);
 
+    const bool hadHome = qEnvironmentVariableIsSet("HOME");
     const QByteArray oldHome = qgetenv("HOME");
     const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
     const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
     auto restore = qScopeGuard([&] {
-        qputenv("HOME", oldHome);
+        if (hadHome)
+            qputenv("HOME", oldHome);
+        else
+            qunsetenv("HOME");
         if (hadDataHome)
             qputenv("XDG_DATA_HOME", oldDataHome);
         else
             qunsetenv("XDG_DATA_HOME");
     });
-    qputenv("HOME", "/home/eva");
+    if (home.isNull())
+        qunsetenv("HOME");
+    else
+        qputenv("HOME", home);
     if (dataHome.isNull())
         qunsetenv("XDG_DATA_HOME");
     else
         qputenv("XDG_DATA_HOME", dataHome);
 
+    if (expected.startsWith(QLatin1Char('~'))) {
+        const passwd* user = ::getpwuid(::getuid());
+        QVERIFY(user && user->pw_dir);
+        const QString database = QDir::cleanPath(QFile::decodeName(user->pw_dir));
+        if (database == QLatin1String("/")) {
+            // A user whose home is the root folder has none for the game.
+            QCOMPARE(::userDataFolder(), QString());
+            return;
+        }
+        expected.replace(0, 1, database);
+    }
     QCOMPARE(::userDataFolder(), expected);
+}
+
+void TestSettingsLocation::noFolderForThePlayer()
+{
+    // Without a folder of the player's and with no file to be made beside the program (its
+    // folder is no folder here, which stops root too), nothing is read and nothing is written
+    // anywhere: the rules come at every start, as for a missing file.
+    QFile blocker(top() + "/lib/glimmet/blocker");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString program = blocker.fileName() + "/glimmet";
+    QVERIFY(!canCreateFileIn(program));
+    const SettingsLocation place = SettingsLocation::choose(program, QString());
+    QCOMPARE(place.filePath(), QString());
+    Settings settings;
+    QCOMPARE(place.load(settings), LoadResult::NotOpened);
+    QVERIFY(!place.save(settings));
+    QCOMPARE(entries(top() + "/lib/glimmet"), QStringList{"blocker"});
+    QVERIFY(!QFileInfo::exists(QDir::currentPath() + "/Glimmet.ini"));
 }
 
 QTEST_APPLESS_MAIN(TestSettingsLocation)

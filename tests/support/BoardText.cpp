@@ -10,7 +10,7 @@ namespace {
 constexpr std::string_view Letters = "YARPWLFBKG";
 }
 
-int colorOfLetter(char letter)
+int colourOfLetter(char letter)
 {
     if (letter == '.')
         return -1;
@@ -20,13 +20,13 @@ int colorOfLetter(char letter)
     return static_cast<int>(index);
 }
 
-char letterOfColor(int color)
+char letterOfColour(int colour)
 {
-    if (color == -1)
+    if (colour == -1)
         return '.';
-    if (color < 0 || color >= static_cast<int>(Letters.size()))
+    if (colour < 0 || colour >= static_cast<int>(Letters.size()))
         return '?';
-    return Letters[color];
+    return Letters[colour];
 }
 
 BoardCells boardFromRows(const std::vector<std::string>& rows)
@@ -41,7 +41,7 @@ BoardCells boardFromRows(const std::vector<std::string>& rows)
         if (text.size() > GameEngine::Columns)
             throw std::invalid_argument("a board has 20 columns");
         for (int c = 0; c < static_cast<int>(text.size()); ++c)
-            board[c * GameEngine::Rows + first + r] = colorOfLetter(text[c]);
+            board[c * GameEngine::Rows + first + r] = colourOfLetter(text[c]);
     }
     return board;
 }
@@ -52,7 +52,7 @@ std::vector<std::string> rowsOfBoard(const BoardCells& board, int columnCount, i
     for (int r = GameEngine::Rows - rowCount; r < GameEngine::Rows; ++r) {
         std::string text;
         for (int c = 0; c < columnCount; ++c)
-            text += letterOfColor(board[c * GameEngine::Rows + r]);
+            text += letterOfColour(board[c * GameEngine::Rows + r]);
         rows.push_back(text);
     }
     return rows;
@@ -67,7 +67,7 @@ GameEngine::Piece pieceFromRows(const std::vector<std::string>& rows)
         if (rows[r].size() != 4)
             throw std::invalid_argument("a piece row has four cells");
         for (int c = 0; c < 4; ++c)
-            piece[c * 4 + r] = colorOfLetter(rows[r][c]);
+            piece[c * 4 + r] = colourOfLetter(rows[r][c]);
     }
     return piece;
 }
@@ -78,7 +78,7 @@ std::vector<std::string> rowsOfPiece(const GameEngine::Piece& piece)
     for (int r = 0; r < 4; ++r) {
         std::string text;
         for (int c = 0; c < 4; ++c)
-            text += letterOfColor(piece[c * 4 + r]);
+            text += letterOfColour(piece[c * 4 + r]);
         rows.push_back(text);
     }
     return rows;

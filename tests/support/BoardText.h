@@ -15,8 +15,8 @@
 // L lime 5, F fuchsia 6, B blue 7, K black 8, G grey 9; '.' is an empty cell.
 using BoardCells = std::array<std::int32_t, GameEngine::Columns * GameEngine::Rows>;
 
-int colorOfLetter(char letter);
-char letterOfColor(int color);
+int colourOfLetter(char letter);
+char letterOfColour(int colour);
 
 // The rows are the bottom rows of the well, the last one on row 21; every cell not written,
 // above them or to their right, is empty.

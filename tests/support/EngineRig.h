@@ -68,7 +68,7 @@ struct EngineRig {
     {
         for (int c = 0; c < settings.ColumnCount; ++c)
             for (int r = 0; r < GameEngine::Rows; ++r)
-                if (host.shownColor(c, r) != engine.cell(c, r))
+                if (host.shownColour(c, r) != engine.cell(c, r))
                     return false;
         return true;
     }

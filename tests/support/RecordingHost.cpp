@@ -5,15 +5,22 @@
 
 #include "game/GameEngine.h"
 
-int RecordingHost::shownColor(int column, int row) const
+void RecordingHost::record(const std::string& call)
+{
+    log.push_back(call);
+    if (onCall)
+        onCall(call);
+}
+
+int RecordingHost::shownColour(int column, int row) const
 {
     const auto it = field.find({column * GameEngine::CellSize, row * GameEngine::CellSize});
     if (it == field.end())
         return -2;
     if (it->second.fill == Colour::EmptyCell)
         return -1;
-    const int color = pieceColourIndex(it->second.fill);
-    return color >= 0 ? color : -3;
+    const int colour = pieceColourIndex(it->second.fill);
+    return colour >= 0 ? colour : -3;
 }
 
 void RecordingHost::paintFieldSquare(int left, int top, Colour outline, Colour fill)
@@ -27,20 +34,20 @@ void RecordingHost::fillField(Colour colour)
 {
     ++fieldFills;
     field.clear();
-    log.push_back("fill field " + std::to_string(int(colour)));
+    record("fill field " + std::to_string(int(colour)));
 }
 
 void RecordingHost::layoutField(int columnCount)
 {
     laidOutColumns = columnCount;
-    log.push_back("layout " + std::to_string(columnCount));
+    record("layout " + std::to_string(columnCount));
 }
 
 void RecordingHost::fillPreview(Colour colour)
 {
     ++previewFills;
     previewSquares.clear();
-    log.push_back("fill preview " + std::to_string(int(colour)));
+    record("fill preview " + std::to_string(int(colour)));
 }
 
 void RecordingHost::paintPreviewSquare(int left, int top, int size, Colour outline, Colour fill)
@@ -50,7 +57,7 @@ void RecordingHost::paintPreviewSquare(int left, int top, int size, Colour outli
 
 void RecordingHost::setTimerEnabled(bool on)
 {
-    log.push_back(on ? "timer on" : "timer off");
+    record(on ? "timer on" : "timer off");
     if (on != timerOn) {
         timerOn = on;
         ++timerRestarts;
@@ -59,7 +66,7 @@ void RecordingHost::setTimerEnabled(bool on)
 
 void RecordingHost::setTimerInterval(int ms)
 {
-    log.push_back("interval " + std::to_string(ms));
+    record("interval " + std::to_string(ms));
     if (ms != interval) {
         interval = ms;
         if (timerOn)
@@ -67,26 +74,27 @@ void RecordingHost::setTimerInterval(int ms)
     }
 }
 
-void RecordingHost::showPage(Page p)
+void RecordingHost::showPage(Page shown)
 {
-    page = int(p);
-    log.push_back("page " + std::to_string(page));
+    page = int(shown);
+    record("page " + std::to_string(page));
 }
 
 void RecordingHost::setPauseButtonEnabled(bool enabled)
 {
     pauseEnabled = enabled;
-    log.push_back(enabled ? "pause enabled" : "pause disabled");
+    record(enabled ? "pause enabled" : "pause disabled");
 }
 
 void RecordingHost::focusNotebook()
 {
     ++notebookFocused;
-    log.push_back("focus notebook");
+    record("focus notebook");
 }
 
 void RecordingHost::showCounter(Counter which, int value)
 {
+    NullHost::showCounter(which, value);
     counters[which] = value;
 }
 
@@ -99,28 +107,14 @@ std::string RecordingHost::scoreText() const
 void RecordingHost::repaintSidePanel()
 {
     ++sidePanelRepaints;
-    log.push_back("repaint side panel");
-}
-
-void RecordingHost::startGameClick()
-{
-    ++startClicks;
-    log.push_back("start game");
-    if (onStartGameClick)
-        onStartGameClick();
-}
-
-void RecordingHost::closeMainWindow()
-{
-    ++closeRequests;
-    log.push_back("close");
+    record("repaint side panel");
 }
 
 void RecordingHost::playTune(Tune tune)
 {
     const int n = int(tune);
     tunes.push_back(n);
-    log.push_back("tune " + std::to_string(n));
+    record("tune " + std::to_string(n));
     if (onTune)
         onTune(n);
 }
@@ -129,7 +123,9 @@ std::string RecordingHost::inputString(const Message& caption, const Message& pr
                                        const std::string& initial)
 {
     questions.push_back({czechText(caption), czechText(prompt), initial});
-    log.push_back("input");
+    record("input");
+    if (onInput)
+        onInput();
     // Past the script, a name that ends the asking; the test sees the extra question.
     if (answers.empty())
         return "?";
@@ -152,22 +148,28 @@ std::string RecordingHost::storedName(const std::string& name) const
     return storeName ? storeName(name) : name;
 }
 
+void RecordingHost::landingScored(int points, int score)
+{
+    landings.push_back({points, score});
+    record("landing scored " + std::to_string(points));
+}
+
 void RecordingHost::recordMade()
 {
-    log.push_back("record saved");
+    record("record saved");
 }
 
 void RecordingHost::showInfo(const Message& upper, const Message& lower)
 {
     infos.emplace_back(czechText(upper), czechText(lower));
     overlay = true;
-    log.push_back("show info");
+    record("show info");
 }
 
 void RecordingHost::delay(int ms)
 {
     delays.push_back(ms);
-    log.push_back("delay " + std::to_string(ms));
+    record("delay " + std::to_string(ms));
     if (onDelay)
         onDelay(ms);
 }
@@ -176,7 +178,7 @@ void RecordingHost::hideInfo()
 {
     ++infoHides;
     overlay = false;
-    log.push_back("hide info");
+    record("hide info");
 }
 
 void RecordingHost::clearRecords()
@@ -188,12 +190,11 @@ void RecordingHost::clearRecords()
     timerRestarts = 0;
     notebookFocused = 0;
     sidePanelRepaints = 0;
-    startClicks = 0;
-    closeRequests = 0;
     tunes.clear();
     questions.clear();
     infos.clear();
     delays.clear();
     infoHides = 0;
+    landings.clear();
     log.clear();
 }

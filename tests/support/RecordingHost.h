@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "game/GameHost.h"
+#include "tests/support/NullHost.h"
 
 #include <deque>
 #include <functional>
@@ -12,14 +12,15 @@
 #include <utility>
 #include <vector>
 
-// A GameHost for tests: keeps the window's state as plain fields, records every call in order in
-// `log`, and answers the name dialog from a script. The timer behaves like the game's timer: a
-// start, a stop or a different interval restarts its period (counted in `timerRestarts`), while
-// asking for the state or interval it already has changes nothing.
+// A host for tests: the null host's window state, every call recorded in order in `log`, and the
+// name dialog answered from a script. The timer behaves like the game's timer: a start, a stop or
+// a different interval restarts its period (counted in `timerRestarts`), while asking for the
+// state or interval it already has changes nothing.
 //
 // The hooks run inside the calls that would run an event loop in the window, so a test can let
-// things happen there (a tick, a key, a click) just as a nested event loop would.
-class RecordingHost : public GameHost {
+// things happen there (a tick, a key, a click) just as a nested event loop would; `onCall` runs
+// at every call the log records, so a test can look at the state the window is in at that call.
+class RecordingHost : public NullHost {
 public:
     struct Square {
         int left;
@@ -37,21 +38,11 @@ public:
     int fieldFills = 0;
     int previewFills = 0;
     int laidOutColumns = -1;
-    int previewW = 64;
-    int previewH = 64;
 
-    bool timerOn = false;
-    int interval = 0;
     int timerRestarts = 0;
-
-    int page = 0;
-    bool overlay = false;
-    bool pauseEnabled = true;
     int notebookFocused = 0;
     std::map<Counter, int> counters;
     int sidePanelRepaints = 0;
-    int startClicks = 0;
-    int closeRequests = 0;
 
     std::vector<int> tunes;           // by their numbers
     std::deque<std::string> answers;  // scripted answers of the name dialog, then "?"
@@ -64,6 +55,12 @@ public:
     std::vector<std::pair<std::string, std::string>> infos;  // the two lines, in Czech
     std::vector<int> delays;
     int infoHides = 0;
+    struct Landing {
+        int points;
+        int score;
+        bool operator==(const Landing&) const = default;
+    };
+    std::vector<Landing> landings;  // the landings told as scoring
 
     // Everything the engine asked of the window, in order ("tune 5", "timer off", "page 0", ...).
     // Paints are left out, they have their own records.
@@ -71,34 +68,25 @@ public:
 
     std::function<void(int tune)> onTune;
     std::function<void(int ms)> onDelay;
-    std::function<void()> onStartGameClick;
+    std::function<void(const std::string& call)> onCall;
 
     // The colour index last painted at a cell, by its fill (-1 empty); -2 when the cell was never
     // painted.
-    int shownColor(int column, int row) const;
+    int shownColour(int column, int row) const;
 
     void paintFieldSquare(int left, int top, Colour outline, Colour fill) override;
     void fillField(Colour colour) override;
     void layoutField(int columnCount) override;
-    int previewWidth() const override { return previewW; }
-    int previewHeight() const override { return previewH; }
     void fillPreview(Colour colour) override;
     void paintPreviewSquare(int left, int top, int size, Colour outline, Colour fill) override;
     void setTimerEnabled(bool on) override;
     void setTimerInterval(int ms) override;
-    bool timerEnabled() const override { return timerOn; }
-    int timerInterval() const override { return interval; }
-    bool gamePageShown() const override { return page == 1; }
-    void showPage(Page p) override;
-    bool overlayVisible() const override { return overlay; }
-    bool pauseButtonEnabled() const override { return pauseEnabled; }
+    void showPage(Page shown) override;
     void setPauseButtonEnabled(bool enabled) override;
     void focusNotebook() override;
     void showCounter(Counter which, int value) override;
     std::string scoreText() const override;
     void repaintSidePanel() override;
-    void startGameClick() override;
-    void closeMainWindow() override;
     void playTune(Tune tune) override;
     std::string inputString(const Message& caption, const Message& prompt,
                             const std::string& initial) override;
@@ -107,11 +95,10 @@ public:
     void hideInfo() override;
     bool infoLineFits(const Message& line) const override;
     std::string storedName(const std::string& name) const override;
+    void landingScored(int points, int score) override;
     void recordMade() override;
-    bool ending() const override { return endRequested; }
-
-    // Set, the program counts as being ended (a termination signal came).
-    bool endRequested = false;
+    // Runs as each name dialog is asked, before its answer (a signal while it is up).
+    std::function<void()> onInput;
 
     // How many characters a line of the message box holds (the window measures its font).
     std::size_t infoLineCharacters = 1000;
@@ -120,4 +107,7 @@ public:
 
     // Forgets what was recorded, keeping the window's state.
     void clearRecords();
+
+private:
+    void record(const std::string& call);
 };

@@ -26,7 +26,8 @@ struct WindowRig {
 
     Settings settings;
     std::vector<int> tunes;
-    std::vector<Settings> saved;
+    std::vector<Settings> saved;  // every save tried, written or not
+    bool saveFails = false;       // set, every save fails (a full disk)
     std::vector<int> delays;
     QStringList errors;
     std::function<void(int)> onDelay;  // runs in each wait, as the message would stand
@@ -38,7 +39,11 @@ struct WindowRig {
         TMainForm::Services services;
         services.playTune = [this](int n) { tunes.push_back(n); };
         services.loadSettings = [](Settings&) { return true; };
-        services.saveSettings = [this](const Settings& s) { saved.push_back(s); };
+        services.saveSettings = [this](const Settings& s) {
+            saved.push_back(s);
+            return !saveFails;
+        };
+        services.settingsFile = QStringLiteral("/games/Glimmet.ini");
         services.showError = [this](const QString& message) { errors << message; };
         services.delay = [this](int ms) {
             delays.push_back(ms);

@@ -5,7 +5,7 @@
 set(GLIMMET_MANUAL_SOURCE "${PROJECT_SOURCE_DIR}/assets/Manual.rtf")
 
 add_executable(tst_rules_form tst_rules_form.cpp)
-target_link_libraries(tst_rules_form PRIVATE glimmet_rules Qt6::Test)
+target_link_libraries(tst_rules_form PRIVATE glimmet_rules glimmet_game Qt6::Test)
 target_compile_definitions(tst_rules_form PRIVATE MANUAL_RTF="${GLIMMET_MANUAL_SOURCE}"
                            MANUAL_EN_RTF="${PROJECT_SOURCE_DIR}/assets/Manual.en.rtf")
 # ShowRules reads Manual.rtf beside the executable: the test gets a folder of its own.

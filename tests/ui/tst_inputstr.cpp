@@ -105,7 +105,7 @@ void TestInputStr::dialogIsLaidOutAsDesigned()
     QCOMPARE(label->geometry(), QRect(24, 24, 201, 13));
     QVERIFY(!label->Transparent());
     QCOMPARE(label->ShadowColor(), TLabel3D::defaultShadowColor());
-    QCOMPARE(label->textColor(), QColor(Qt::black));
+    QCOMPARE(label->textColour(), QColor(Qt::black));
 
     QLineEdit* edit = dialog.edit();
     QCOMPARE(edit->geometry(), QRect(24, 43, 199, 23));

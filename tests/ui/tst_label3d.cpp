@@ -53,7 +53,7 @@ struct Fixture {
         QPalette own = label->palette();
         own.setColor(QPalette::Window, Back);
         label->setPalette(own);
-        label->setTextColor(Text);
+        label->setTextColour(Text);
         label->setShadowColor(Shadow);
     }
 
@@ -64,12 +64,12 @@ struct Fixture {
     }
 };
 
-QList<QPoint> pixelsOf(const QImage& image, const QColor& color)
+QList<QPoint> pixelsOf(const QImage& image, const QColor& colour)
 {
     QList<QPoint> found;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y) == color)
+            if (image.pixelColor(x, y) == colour)
                 found.append(QPoint(x, y));
     return found;
 }
@@ -128,7 +128,7 @@ void TestLabel3D::shadowLiesOneRightOneDownUnderTheText_data()
 {
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<int>("alignment");
-    QTest::addColumn<QColor>("textColor");
+    QTest::addColumn<QColor>("textColour");
     QTest::newRow("enabled, left") << true << int(Qt::AlignLeft) << Text;
     QTest::newRow("enabled, centred") << true << int(Qt::AlignHCenter) << Text;
     QTest::newRow("enabled, right") << true << int(Qt::AlignRight) << Text;
@@ -142,15 +142,15 @@ void TestLabel3D::shadowLiesOneRightOneDownUnderTheText()
 {
     QFETCH(bool, enabled);
     QFETCH(int, alignment);
-    QFETCH(QColor, textColor);
+    QFETCH(QColor, textColour);
     Fixture f(QStringLiteral("HMW"));
     f.label->setAlignment(Qt::Alignment(alignment));
     if (enabled)
-        f.label->setTextColor(textColor);
+        f.label->setTextColour(textColour);
     f.label->setEnabled(enabled);
     const QImage image = f.image();
 
-    const QList<QPoint> text = pixelsOf(image, textColor);
+    const QList<QPoint> text = pixelsOf(image, textColour);
     const QList<QPoint> shadow = pixelsOf(image, Shadow);
     const qsizetype background = pixelsOf(image, Back).size();
     QVERIFY(!text.isEmpty());
@@ -159,7 +159,7 @@ void TestLabel3D::shadowLiesOneRightOneDownUnderTheText()
 
     const QRect inside = image.rect();
     for (const QPoint& p : shadow)
-        QVERIFY2(image.pixelColor(p - QPoint(1, 1)) == textColor,
+        QVERIFY2(image.pixelColor(p - QPoint(1, 1)) == textColour,
                  qPrintable(QStringLiteral("stray shadow at %1,%2").arg(p.x()).arg(p.y())));
     for (const QPoint& p : text) {
         const QPoint below = p + QPoint(1, 1);
@@ -170,7 +170,8 @@ void TestLabel3D::shadowLiesOneRightOneDownUnderTheText()
     // The text is drawn over its shadow: a thick stroke keeps text colour where the shadow of
     // the pixel up-left falls.
     const bool textOverShadow = std::any_of(text.begin(), text.end(), [&](const QPoint& p) {
-        return inside.contains(p - QPoint(1, 1)) && image.pixelColor(p - QPoint(1, 1)) == textColor;
+        return inside.contains(p - QPoint(1, 1)) &&
+               image.pixelColor(p - QPoint(1, 1)) == textColour;
     });
     QVERIFY(textOverShadow);
 }

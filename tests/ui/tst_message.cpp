@@ -151,7 +151,7 @@ void TestMessage::boxIsLaidOutAsDesigned()
         QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         QCOMPARE(label->font().pixelSize(), 16);
         QVERIFY(label->font().bold());
-        QCOMPARE(label->textColor(), QColor(Qt::black));
+        QCOMPARE(label->textColour(), QColor(Qt::black));
         QCOMPARE(label->ShadowColor(), QColor(Qt::white));
     }
 }

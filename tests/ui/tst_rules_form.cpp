@@ -4,9 +4,11 @@
 // The rules window: it shows RTF and, failing that, plain Windows-1250 text in its bold blue
 // default; a missing rules file is reported with its full path before any window appears; the
 // text fills the window and the OK button keeps to the bottom right whatever the window's size.
-// The shipped rules never let a line break inside a number.
+// The shipped rules never let a line break inside a number, and the score they state in either
+// language is the engine's.
 
 #include "core/GlimmetError.h"
+#include "game/GameEngine.h"
 #include "ui/Pravidla.h"
 
 #include <QApplication>
@@ -36,6 +38,15 @@ QTextEdit* textView(TRulesForm& form)
 QPushButton* okButton(TRulesForm& form)
 {
     return form.findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+}
+
+// A number with its groups of three digits joined the language's way.
+QString grouped(int number, const QString& separator)
+{
+    QString digits = QString::number(number);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, separator);
+    return digits;
 }
 
 QRect geometryIn(const QWidget* widget, const QWidget* window)
@@ -75,6 +86,8 @@ private slots:
     void arrowsMoveACaretThroughTheRules();
     void manualKeepsNumbersWhole_data();
     void manualKeepsNumbersWhole();
+    void manualStatesTheEnginesScore_data();
+    void manualStatesTheEnginesScore();
     void layoutFollowsSize_data();
     void layoutFollowsSize();
 };
@@ -264,6 +277,67 @@ void TestRulesForm::manualKeepsNumbersWhole()
     QVERIFY2(!split.hasMatch(),
              qPrintable(u"a number split at a space: \""_s +
                         text.mid(qMax(0, int(split.capturedStart()) - 20), 40) + u'"'));
+}
+
+void TestRulesForm::manualStatesTheEnginesScore_data()
+{
+    // What the rules say a player scores, sentence by sentence as the rules window shows them,
+    // with the engine's figures put in: a change of the scoring without the rules fails here.
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("sentences");
+    using E = GameEngine;
+    const int justBelow = E::SpeedUpEvery - E::FastDropPoints;  // the rules' jump past a step
+    const QString cs = u" "_s;
+    QTest::newRow("Czech")
+        << QStringLiteral(MANUAL_RTF)
+        << QStringList{
+               u"Každé políčko, které zmizí: %1 bodů."_s.arg(E::PointsPerCell),
+               u"Rychlý pád: %1 body za každý řádek"_s.arg(E::FastDropPoints),
+               u"a další %1 body při dopadu."_s.arg(E::FastDropPoints),
+               u"Vyprázdněné hrací pole: 2 × %1 bodů."_s.arg(E::WellEmptiedBonus),
+               u"přinese prémii %1 bodů dvakrát."_s.arg(E::WellEmptiedBonus),
+               u"přesně násobku %1 bodů (%1, %2, %3…), hra se zrychlí"_s.arg(
+                   grouped(E::SpeedUpEvery, cs), grouped(2 * E::SpeedUpEvery, cs),
+                   grouped(3 * E::SpeedUpEvery, cs)),
+               u"nejvýše na stupeň %1."_s.arg(E::MostDifficulty),
+               u"přesně násobku %1 bodů, přibude jedna barva"_s.arg(grouped(E::ColourUpEvery, cs)),
+               u"nejvýše do %1 barev"_s.arg(E::MostColours),
+               u"z %1 rovnou na %2"_s.arg(grouped(justBelow, cs),
+                                          grouped(justBelow + E::PointsPerCell, cs)),
+           };
+    const QString en = u","_s;
+    QTest::newRow("English")
+        << QStringLiteral(MANUAL_EN_RTF)
+        << QStringList{
+               u"Each cell that vanishes: %1 points."_s.arg(E::PointsPerCell),
+               u"Fast drop: %1 points for each row"_s.arg(E::FastDropPoints),
+               u"and another %1 points when it lands."_s.arg(E::FastDropPoints),
+               u"An emptied playing field: 2 × %1 points."_s.arg(E::WellEmptiedBonus),
+               u"earns the %1-point bonus twice."_s.arg(E::WellEmptiedBonus),
+               u"exact multiple of %1 points (%1, %2, %3…), the game speeds up"_s.arg(
+                   grouped(E::SpeedUpEvery, en), grouped(2 * E::SpeedUpEvery, en),
+                   grouped(3 * E::SpeedUpEvery, en)),
+               u"up to level %1."_s.arg(E::MostDifficulty),
+               u"exact multiple of %1 points, one colour is added"_s.arg(
+                   grouped(E::ColourUpEvery, en)),
+               u"up to %1 colours"_s.arg(E::MostColours),
+               u"from %1 straight to %2"_s.arg(grouped(justBelow, en),
+                                               grouped(justBelow + E::PointsPerCell, en)),
+           };
+}
+
+void TestRulesForm::manualStatesTheEnginesScore()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, sentences);
+    TRulesForm form;
+    form.loadFile(path);
+    // One space for every run of white space, no-break spaces and line and paragraph ends among
+    // it (that numbers are kept whole is manualKeepsNumbersWhole's).
+    QString text = textView(form)->document()->toRawText();
+    text.replace(QRegularExpression(u"[ \t\n\u00a0\u2028\u2029]+"_s), u" "_s);
+    for (const QString& sentence : sentences)
+        QVERIFY2(text.contains(sentence), qPrintable(u"the rules do not say: "_s + sentence));
 }
 
 void TestRulesForm::layoutFollowsSize_data()

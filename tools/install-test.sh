@@ -254,7 +254,7 @@ later_start() {
   start_game "$@"
   main=$(window '^Glimmet$')
   [[ -n $main ]] || fail "no main window"
-  [[ -z $(LC_ALL=C.UTF-8 xdotool search --name '^Pravidla hry' 2>/dev/null) ]] \
+  [[ -z $(xdotool search --name '^Pravidla hry' 2>/dev/null) ]] \
     || fail "rules shown though the file exists"
   sleep 0.5
   xdotool windowfocus --sync "$main" key Escape

@@ -27,13 +27,9 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 # shellcheck source=../../tools/own-xvfb.sh
 source "$(dirname "$0")/../../tools/own-xvfb.sh"
-<<<<<<< HEAD
-for tool in Xvfb xdotool xprop; do
-=======
 # shellcheck source=../../tools/own-sound-server.sh
 source "$(dirname "$0")/../../tools/own-sound-server.sh"
-for tool in Xvfb xdotool; do
->>>>>>> main
+for tool in Xvfb xdotool xprop; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (tools/deps.sh installs it)"; exit 77; }
 done
 
@@ -92,7 +88,6 @@ start() {
   game=$!
   main=$(window '^Glimmet$') || fail "no main window"
 }
-<<<<<<< HEAD
 # The visible windows of the game whose title (_NET_WM_NAME, UTF-8) matches the pattern.
 # xdotool's --name reads the legacy WM_NAME, which Qt fills with the title's UTF-8 bytes typed as
 # Latin-1 when the locale is not UTF-8 (C, POSIX): no Czech title would match there.
@@ -104,7 +99,7 @@ titled() {
     LC_ALL=C.UTF-8 grep -qE -- "$1" <<<"$title" && echo "$id"
   done
   return 0
-=======
+}
 # Waits for a box of the game's (titled "Glimmet", as the main window is) beside the main window;
 # prints its id.
 box() {
@@ -117,7 +112,6 @@ box() {
     sleep 0.1
   done
   return 1
->>>>>>> main
 }
 # Waits for a visible window of the game whose title matches; prints its id.
 window() {

@@ -5,6 +5,7 @@
 
 #include "app/Main.h"
 #include "app/StartupTrace.h"
+#include "platform/Process.h"
 #include "platform/WindowPlacement.h"
 #include "ui/GameLanguage.h"
 
@@ -113,7 +114,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setWindowIcon(QIcon(new WindowIconEngine));
     // Every text of the game, and Qt's own (the context menus of the text fields, the standard
     // buttons), in the desktop's language: English when it asks for English, else Czech.
-    GameLanguage::install(*this, GameLanguage::fromSystem(), applicationDirPath());
+    GameLanguage::install(*this, GameLanguage::fromSystem(), Process::dataFolder());
     StartupTrace::mark("translations loaded");
 }
 

@@ -38,14 +38,13 @@ int main(int argc, char** argv)
     // takes each at its place in the start-up (see PicturePrefetch).
     // The key set-up picture is the one of the game's language.
     const QString controls =
-        QFileInfo(GameLanguage::fileFor(
-                      QCoreApplication::applicationDirPath() + QStringLiteral("/Controls.zcb"),
-                      GameLanguage::current()))
+        QFileInfo(GameLanguage::fileFor(Process::dataFolder() + QStringLiteral("/Controls.zcb"),
+                                        GameLanguage::current()))
             .fileName();
     // Before them, the small pictures of the program's own that the window's controls show
     // (the frame of a group box is the style's).
     PicturePrefetch pictures(
-        QCoreApplication::applicationDirPath(),
+        Process::dataFolder(),
         {QStringLiteral("Intro-p.zcb"), QStringLiteral("Intro-t.zcb"), controls,
          QStringLiteral("Start.zcb"), QStringLiteral("Pink_bg.zcb")},
         {QStringLiteral(":/artwork/speaker.png"), QStringLiteral(":/artwork/pause.png"),
@@ -61,7 +60,7 @@ int main(int argc, char** argv)
     TunePlayer::Parts music;
     music.synthesizer = std::make_unique<LazyMidiPlayer>();
     music.makeOutput = [] { return TunePlayer::loadOutputModule(); };
-    music.soundFont = QCoreApplication::applicationDirPath() + QStringLiteral("/Glimmet.sf2");
+    music.soundFont = Process::dataFolder() + QStringLiteral("/Glimmet.sf2");
     TunePlayer player(std::move(music));
     MusicCues cues(settings, player, [](const QString& text) { showErrorBox(text); });
 
@@ -69,8 +68,12 @@ int main(int argc, char** argv)
     services.playTune = [&cues](int n) { cues.PlayTune(n); };
     services.soundButtonClick = [&cues] { return cues.SoundButtonClick(); };
     services.showRules = [] { ShowRules(); };
-    // Beside the executable when its folder is writable, else in the player's data folder.
-    const SettingsLocation settingsFile = SettingsLocation::forThisProgram();
+    // Beside the executable when the game's files are there too (a run folder or a copy of it)
+    // and its folder is writable, else in the player's data folder: an installed game writes
+    // nothing into its install, whoever runs it.
+    const SettingsLocation settingsFile = Process::filesBesideProgram()
+                                              ? SettingsLocation::forThisProgram()
+                                              : SettingsLocation::forPlayer();
     services.loadSettings = [&settingsFile](Settings& s) {
         return settingsFile.load(s) == LoadResult::Loaded;
     };

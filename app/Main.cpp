@@ -127,8 +127,8 @@ void TMainForm::runStartUpStep(const std::function<void()>& step)
 
 void TMainForm::FormCreate()
 {
-    // Files beside the executable are opened by bare names, relative to its folder.
-    runStartUpStep([] { Process::enterProgramFolder(); });
+    // The game's files are opened by bare names, relative to their folder.
+    runStartUpStep([] { Process::enterDataFolder(); });
     runStartUpStep([this] { loadPictures(*ui); });
     settings.ColorCount = 3;
     settings.ColumnCount = 9;

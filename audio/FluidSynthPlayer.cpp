@@ -838,7 +838,7 @@ QStringList FluidSynthPlayer::defaultSoundFontPlaces()
     const QString shared = QStringLiteral("/usr/share/sounds/sf2");
     QStringList places = {shared + QStringLiteral("/default-GM.sf2"), shared};
     if (QCoreApplication::instance()) {
-        const QString own = QCoreApplication::applicationDirPath();
+        const QString own = Process::dataFolder();
         places.prepend(own + QStringLiteral("/Glimmet.sf2"));
         places << own;
     }

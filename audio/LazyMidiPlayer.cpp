@@ -3,15 +3,16 @@
 
 #include "audio/LazyMidiPlayer.h"
 #include "audio/ModuleLoader.h"
+#include "platform/Process.h"
 
 #include <QCoreApplication>
 
 #include <new>
 
 LazyMidiPlayer::LazyMidiPlayer(const QString& modulePath)
-    : modulePath(modulePath.isEmpty() ? QCoreApplication::applicationDirPath() +
-                                            QStringLiteral("/libglimmet_synth.so")
-                                      : modulePath)
+    : modulePath(modulePath.isEmpty()
+                     ? Process::moduleFolder() + QStringLiteral("/libglimmet_synth.so")
+                     : modulePath)
 {
 }
 

@@ -5,15 +5,14 @@
 
 #include "audio/MidiPlayer.h"
 #include "core/Settings.h"
-
-#include <QCoreApplication>
+#include "platform/Process.h"
 
 MusicCues::MusicCues(Settings& settings, MidiPlayer& player,
                      std::function<void(const QString&)> showError, const QString& tuneFolder)
     : m_settings(settings),
       m_player(player),
       m_showError(std::move(showError)),
-      m_folder(tuneFolder.isEmpty() ? QCoreApplication::applicationDirPath() : tuneFolder)
+      m_folder(tuneFolder.isEmpty() ? Process::dataFolder() : tuneFolder)
 {
     if (!m_folder.endsWith(QLatin1Char('/')))
         m_folder += QLatin1Char('/');

@@ -38,9 +38,9 @@ TunePlayer::~TunePlayer()
 
 std::unique_ptr<PcmOutput> TunePlayer::loadOutputModule(const QString& modulePath)
 {
-    const QString path = modulePath.isEmpty() ? QCoreApplication::applicationDirPath() +
-                                                    QStringLiteral("/libglimmet_pcm.so")
-                                              : modulePath;
+    const QString path = modulePath.isEmpty()
+                             ? Process::moduleFolder() + QStringLiteral("/libglimmet_pcm.so")
+                             : modulePath;
     const auto create =
         loadModuleFactory<GlimmetCreatePcmOutput>(path, "glimmet_create_pcm_output");
     return create ? std::unique_ptr<PcmOutput>(create()) : nullptr;

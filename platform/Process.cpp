@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <fontconfig/fontconfig.h>
 
@@ -33,15 +34,44 @@ std::string folderErrorText(int error)
     }
 }
 
+// An installed game's folders, seen from its executable's folder (the build sets them from the
+// install folders).
+QString installedFolder(const char* fromProgram)
+{
+    return QDir::cleanPath(Process::programFolder() + QLatin1Char('/') +
+                           QLatin1String(fromProgram));
+}
+
 }  // namespace
 
 namespace Process {
 
-void enterProgramFolder()
+QString programFolder()
 {
-    const QString exeDir = QDir::cleanPath(QCoreApplication::applicationDirPath());
-    if (QDir::cleanPath(QDir::currentPath()) != exeDir &&
-        ::chdir(QFile::encodeName(exeDir).constData()) != 0)
+    return QDir::cleanPath(QCoreApplication::applicationDirPath());
+}
+
+bool filesBesideProgram()
+{
+    return QFileInfo::exists(programFolder() + QStringLiteral("/Intro-p.zcb")) ||
+           !QFileInfo(installedFolder(GLIMMET_DATA_FROM_PROGRAM)).isDir();
+}
+
+QString dataFolder()
+{
+    return filesBesideProgram() ? programFolder() : installedFolder(GLIMMET_DATA_FROM_PROGRAM);
+}
+
+QString moduleFolder()
+{
+    return filesBesideProgram() ? programFolder() : installedFolder(GLIMMET_MODULES_FROM_PROGRAM);
+}
+
+void enterDataFolder()
+{
+    const QString folder = dataFolder();
+    if (QDir::cleanPath(QDir::currentPath()) != folder &&
+        ::chdir(QFile::encodeName(folder).constData()) != 0)
         throw GlimmetError(folderErrorText(errno));
 }
 

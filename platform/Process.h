@@ -3,18 +3,34 @@
 
 #pragma once
 
+#include <QString>
+
 #include <malloc.h>
 
 #include <thread>
 
-// What the program asks of the operating system for itself: its working folder, memory it has
-// freed, the font configuration (QtCore, fontconfig and POSIX only: the audio modules use it).
+// What the program asks of the operating system for itself: its folders and working folder,
+// memory it has freed, the font configuration (QtCore, fontconfig and POSIX only: the audio modules use it).
 namespace Process {
 
-// Makes the executable's folder the working folder, so that the files beside the executable
-// are opened by bare names. The folders are compared as paths: on a case-sensitive file system
-// two names that differ only in case are two folders. Throws GlimmetError when it cannot.
-void enterProgramFolder();
+// The game's folders. The build's run folder, and any copy of it, hold the executable and every
+// file it reads side by side. An installed game keeps them apart, as a system's games are kept:
+// the executable in games/, the pictures, tunes, SoundFont, rules and translation in
+// share/games/glimmet, the music modules in lib/games/glimmet (under the same prefix). It is an
+// installed game when its executable's folder holds no Intro-p.zcb and the data folder is there.
+//
+// The executable's folder (through /proc/self/exe, so a link to the executable leads to it).
+QString programFolder();
+// Whether the game's files lie beside its executable (a run folder or a copy of it).
+bool filesBesideProgram();
+// Where the game's data files are, and where its modules are.
+QString dataFolder();
+QString moduleFolder();
+
+// Makes the data folder the working folder, so that the game's files are opened by bare names.
+// The folders are compared as paths: on a case-sensitive file system two names that differ only
+// in case are two folders. Throws GlimmetError when it cannot.
+void enterDataFolder();
 
 // Gives the memory freed on the heap back to the system (after a first paint, a SoundFont
 // read, a connection to the sound server: each leaves large buffers freed). Inline, so the

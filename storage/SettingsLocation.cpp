@@ -61,6 +61,11 @@ SettingsLocation SettingsLocation::forThisProgram()
     return choose(QCoreApplication::applicationDirPath(), userDataFolder());
 }
 
+SettingsLocation SettingsLocation::forPlayer()
+{
+    return {QDir(userDataFolder()).absoluteFilePath(kFileName), false};
+}
+
 LoadResult SettingsLocation::load(Settings& s) const
 {
     if (path.isEmpty())

@@ -21,6 +21,8 @@ public:
 
     // The choice for the running program: its executable's folder or userDataFolder().
     static SettingsLocation forThisProgram();
+    // The player's own file in userDataFolder(), whatever the program's folder allows.
+    static SettingsLocation forPlayer();
 
     // The file's absolute path (empty when the player has no folder for it: nothing is read or
     // written then), and whether it lies beside the program.

@@ -11,6 +11,8 @@
 #   all     tools/test.sh with every step (fuzz targets, the sanitizer suite, the suite)
 #   shell   an interactive shell in the prepared root
 #   run CMD ...   that command, in the source folder of the prepared root
+#   bare CMD ...  that command in the source folder of the root as debootstrap made it, before
+#                 anything is installed (tools/debian-package.sh installs what it needs itself)
 #
 # The root starts as `debootstrap --variant=minbase` made it: that base is kept in the cache
 # folder (GLIMMET_ROOTS, by default /var/cache/glimmet-roots) and made again when missing. Each
@@ -21,6 +23,8 @@
 #
 # GLIMMET_ROOT_WORK=DIR keeps the copy in DIR instead, with its installed packages and its build
 # folders, and takes it up again on the next run: for working on a failure by hand.
+# GLIMMET_ROOT_SHARE=DIR is the folder /share of the root (bound, read and write): what a run
+# is handed and what it hands back.
 #
 # SPDX-FileCopyrightText: 2026 Glimmet developers
 # SPDX-License-Identifier: GPL-2.0-or-later
@@ -31,15 +35,15 @@ src=$PWD
 case ${1:-} in
   bookworm|12) release=bookworm ;;
   trixie|13) release=trixie ;;
-  *) sed -n '4,14p' "$0" >&2; exit 2 ;;
+  *) sed -n '4,16p' "$0" >&2; exit 2 ;;
 esac
 step=${2:-suite}
-case $step in build|suite|all|shell|run) ;; *) echo "unknown step: $step" >&2; exit 2 ;; esac
+case $step in build|suite|all|shell|run|bare) ;; *) echo "unknown step: $step" >&2; exit 2 ;; esac
 extra=("${@:3}")
 
 if [[ $(id -u) -ne 0 ]]; then
   if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
-    exec sudo -n --preserve-env=GLIMMET_ROOTS,GLIMMET_ROOT_WORK,FUZZ_SECONDS "$0" "$@"
+    exec sudo -n --preserve-env=GLIMMET_ROOTS,GLIMMET_ROOT_WORK,GLIMMET_ROOT_SHARE,FUZZ_SECONDS "$0" "$@"
   fi
   echo "tools/debian-root.sh needs root (debootstrap, mounts, chroot)" >&2
   exit 1
@@ -133,6 +137,9 @@ mount -t tmpfs -o mode=1777 tmpfs "$root/tmp" && mounted+=("$root/tmp")
 mkdir -p "$work/debs/partial"
 find "$debs" -maxdepth 1 -name '*.deb' -exec sh -c 'ln -f "$1" "$2" 2>/dev/null || cp -f "$1" "$2"' _ {} "$work/debs/" \;
 bind "$work/debs" /var/cache/apt/archives
+if [[ -n ${GLIMMET_ROOT_SHARE:-} ]]; then
+  bind "$(cd "$GLIMMET_ROOT_SHARE" && pwd)" /share
+fi
 cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 # Keep the packages apt downloads, for the next run.
 echo 'Binary::apt::APT::Keep-Downloaded-Packages "true";' >"$root/etc/apt/apt.conf.d/10glimmet-keep"
@@ -152,6 +159,7 @@ case $step in
   all) cmd='tools/test.sh' ;;
   shell) cmd='tools/deps.sh; exec bash -i' ;;
   run) cmd='tools/deps.sh >/dev/null && "$@"' ;;
+  bare) cmd='"$@"' ;;
 esac
 chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   TERM="${TERM:-dumb}" LANG=C.UTF-8 FUZZ_SECONDS="${FUZZ_SECONDS:-60}" GLIMMET_WERROR=ON \

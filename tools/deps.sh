@@ -8,28 +8,31 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 set -euo pipefail
 
-# Every package whose headers, libraries or programs the build, the tests or the benchmarks use is
-# named here, also where another package already pulls it in on one release: what comes along
-# with a package on one Debian release may not on the next.
-packages=(
-  cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland libgl-dev
-  qt6-tools-dev qt6-l10n-tools
-  libxkbcommon-dev libxkbcommon-x11-dev libwayland-dev xkb-data
-  qt6-translations-l10n
-  zlib1g-dev libfontconfig-dev libpulse-dev libx11-dev libxext-dev libxdamage-dev
-  libfluidsynth-dev timgm6mb-soundfont
-  libsdl2-dev
-  fonts-liberation2 fonts-dejavu-core
-  libbenchmark-dev
-  xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick time weston openbox
-  dbus dbus-x11 at-spi2-core python3 python3-gi python3-pyatspi
-  orca speech-dispatcher espeak-ng speech-dispatcher-espeak-ng locales
-  desktop-file-utils appstream dpkg-dev fakeroot file reuse man-db
-  pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber
+# What the build and the test suite need is the source package's Build-Depends (debian/control),
+# read from there: the packaging and the set-up cannot drift apart. Each is named there even where
+# another package pulls it in on one release, as what comes along with a package on one Debian
+# release may not on the next; of alternatives the first is taken, and debhelper is left to a
+# packager.
+build_depends() {
+  awk '
+    /^Build-Depends:/ { field = 1; sub(/^Build-Depends:/, ""); print; next }
+    field && /^[ \t]/ { print; next }
+    { field = 0 }
+  ' "$(dirname "$0")/../debian/control" | tr ',' '\n' | sed -E '
+    s/\|.*//; s/\([^)]*\)//g; s/\[[^]]*\]//g; s/<[^>]*>//g; s/[[:space:]]//g
+  ' | grep -v -e '^$' -e '^debhelper-compat$'
+}
+mapfile -t packages < <(build_depends)
+[[ ${#packages[@]} -gt 20 ]] || { echo "tools/deps.sh: no Build-Depends in debian/control" >&2; exit 1; }
+# Beside them, what only a developer's machine uses: the benchmarks (Google Benchmark, Xlib for
+# the desktop figures, GNU time), the sanitizer and fuzzing builds (clang), the style and the
+# licence checks, the Debian packages of tools/install-test.sh --deb (dpkg-dev, fakeroot).
+packages+=(
+  g++ make
+  libbenchmark-dev libx11-dev libxext-dev libxdamage-dev time
   clang clang-format clang-tidy
+  reuse dpkg-dev fakeroot
 )
-
 if [[ $(id -u) -eq 0 ]]; then
   run=()
 elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then

@@ -3,19 +3,20 @@
 #
 #   tools/install-test.sh [BUILD]        installs BUILD (default build) into a temporary prefix
 #   tools/install-test.sh --deb [BUILD]  builds the Debian package in BUILD, installs it with apt,
-#                                        runs the same starts, and removes it again (as root)
+#                                        runs the same starts, and purges it again (as root)
 #
-# Checks: the install layout (the executable and every file of the run folder in
-# lib/games/glimmet, the launcher games/glimmet, the icons, the menu entry and the AppStream
-# metadata, the last two clean under desktop-file-validate and appstreamcli); then, under an Xvfb
-# of its own, as an ordinary user with a home of its own (nobody when run as root):
-#   1. a first start through the launcher shows the rules; closed with Escape, it leaves the
-#      59-byte first-run record in ~/.local/share/Glimmet/Glimmet.ini and nothing in the install;
-#      on an English desktop (LANGUAGE=en) it shows the English rules and leaves the same bytes;
+# Checks: the install layout (the executable games/glimmet, the files of the run folder it reads
+# in share/games/glimmet, its two modules in lib/games/glimmet, the icons, the menu entry and the
+# AppStream metadata, the last two clean under desktop-file-validate and appstreamcli); then,
+# under an Xvfb of its own, as an ordinary user with a home of its own (nobody when run as root):
+#   1. a first start from the PATH shows the rules; closed with Escape, it leaves the 59-byte
+#      first-run record in ~/.local/share/Glimmet/Glimmet.ini and nothing in the install; on an
+#      English desktop (LANGUAGE=en) it shows the English rules and leaves the same bytes;
 #   2. a second start finds that file (no rules), and a record put into it survives the start
 #      and a close by SIGTERM;
-#   3. (temporary prefix only) with the install folder made writable for the player, the game
-#      keeps its file beside the executable, though a player's file exists, and leaves that alone.
+#   3. (temporary prefix only) with the whole install made writable for the player, the game
+#      still keeps its file in the player's data folder and writes nothing into the install;
+#   4. (as root) root's own start leaves its file in root's data folder, nothing in the install.
 # Exit 0 when all hold, 1 on a failure, 77 when a tool it needs is missing.
 #
 # SPDX-FileCopyrightText: 2026 Glimmet developers
@@ -101,15 +102,20 @@ else
   cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake --install"
 fi
 lib=$prefix/lib/games/glimmet
+data=$prefix/share/games/glimmet
 share=$prefix/share
+# The install's own folders: nothing below them may change while the game runs.
+installed=("$prefix/games/glimmet" "$data" "$lib")
 
 step "layout"
-[[ -L $prefix/games/glimmet ]] || fail "games/glimmet is not a link"
-[[ $(readlink -f "$prefix/games/glimmet") == "$(readlink -f "$lib/glimmet")" ]] \
-  || fail "games/glimmet does not lead to lib/games/glimmet/glimmet"
-expected_files=$(cd "$build/run" && ls -A | grep -vx 'Glimmet.ini' | sort)
-[[ $(ls -A "$lib" | sort) == "$expected_files" ]] \
-  || fail "lib/games/glimmet holds $(ls -A "$lib" | xargs), not the run folder's $(echo $expected_files)"
+[[ -f $prefix/games/glimmet && ! -L $prefix/games/glimmet && -x $prefix/games/glimmet ]] \
+  || fail "games/glimmet is not an executable file"
+expected_data=$(cd "$build/run" && ls -A | grep -vx -e 'Glimmet.ini' -e glimmet -e 'lib.*\.so' | sort)
+[[ $(ls -A "$data" | sort) == "$expected_data" ]] \
+  || fail "share/games/glimmet holds $(ls -A "$data" | xargs), not the run folder's $(echo $expected_data)"
+expected_modules=$(cd "$build/run" && ls -A | grep -x 'lib.*\.so' | sort)
+[[ $(ls -A "$lib" | sort) == "$expected_modules" ]] \
+  || fail "lib/games/glimmet holds $(ls -A "$lib" | xargs), not $(echo $expected_modules)"
 for size in 16 32 48 64 128 256; do
   icon=$share/icons/hicolor/${size}x${size}/apps/glimmet.png
   file -b "$icon" | grep -q "PNG image data, $size x $size" || fail "icon $icon"
@@ -132,7 +138,8 @@ echo "$out"
 ! grep -q '^[EW]:' <<<"$out" || fail "appstreamcli reports errors or warnings"
 
 snapshot() {
-  (cd "$lib" && find . -printf '%p %y %m %s %T@\n' | sort && find . -type f -exec sha256sum {} + | sort)
+  find "${installed[@]}" -printf '%p %y %m %s %T@\n' | sort
+  find "${installed[@]}" -type f -exec sha256sum {} + | sort
 }
 
 # --- The player ------------------------------------------------------------------------------
@@ -145,8 +152,8 @@ if [[ $(id -u) -eq 0 ]]; then
   chown 65534:65534 "$home" "$runtime"
   as_player=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
 else
-  # Permission bits do stop an ordinary user: the installed folder is made what it would be.
-  chmod -R a-w "$lib"
+  # Permission bits do stop an ordinary user: the installed folders are made what they would be.
+  chmod -R a-w "${installed[@]}"
   as_player=()
 fi
 user_ini=$home/.local/share/Glimmet/Glimmet.ini
@@ -242,35 +249,55 @@ game_ends || fail "the game ended with code $?"
 snapshot | diff "$work/install-before" - || fail "the install folder changed"
 echo "   record 4321 Eva and difficulty 7 kept; install folder unchanged"
 
-if (( ! deb )); then
-  step "3. install folder writable for the player: the file beside the executable"
-  if [[ $(id -u) -eq 0 ]]; then chown 65534:65534 "$lib"; else chmod u+w "$lib"; fi
-  start_game
-  rules=$(window '^Pravidla hry')
-  [[ -n $rules ]] || fail "no rules window without a file beside the executable"
-  xdotool windowfocus --sync "$rules" key Return
+# A start that finds its settings file (no rules) and is closed with Escape.
+later_start() {
+  start_game "$@"
   main=$(window '^Glimmet$')
   [[ -n $main ]] || fail "no main window"
+  [[ -z $(xdotool search --name '^Pravidla hry' 2>/dev/null) ]] \
+    || fail "rules shown though the file exists"
   sleep 0.5
   xdotool windowfocus --sync "$main" key Escape
   game_ends || fail "the game ended with code $?"
-  [[ $(hex_of "$lib/Glimmet.ini") == "$first_run_record" ]] || fail "no first-run record beside"
+}
+
+if (( ! deb )); then
+  step "3. the whole install writable for the player: still the player's own file"
+  if [[ $(id -u) -eq 0 ]]; then chown -R 65534:65534 "$prefix"; else chmod -R u+w "$prefix"; fi
+  snapshot >"$work/install-writable"
+  later_start
   [[ $(hex_of "$user_ini") == "$kept_record" ]] || fail "the player's file changed"
-  echo "   $lib/Glimmet.ini written; the player's file untouched"
+  snapshot | diff "$work/install-writable" - || fail "the install changed"
+  [[ -z $(find "${installed[@]}" -name Glimmet.ini) ]] || fail "a Glimmet.ini in the install"
+  echo "   the player's file read and kept; nothing written into the install"
+fi
+
+if [[ $(id -u) -eq 0 ]]; then
+  step "4. root's own game: root's data folder, nothing in the install"
+  snapshot >"$work/install-root"
+  root_home=$work/root-home
+  mkdir -m 700 "$root_home"
+  as_player=()
+  home=$root_home
+  user_ini=$root_home/.local/share/Glimmet/Glimmet.ini
+  first_start '^Pravidla hry'
+  [[ -z $(find "${installed[@]}" -name Glimmet.ini) ]] || fail "a Glimmet.ini in the install"
+  snapshot | diff "$work/install-root" - || fail "the install changed"
+  echo "   $user_ini written; the install unchanged"
 fi
 
 if (( deb )); then
-  step "apt remove glimmet"
-  DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq glimmet >"$work/apt.log" 2>&1 \
-    || { cat "$work/apt.log"; fail "apt remove"; }
+  step "apt purge glimmet"
+  DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq glimmet >"$work/apt.log" 2>&1 \
+    || { cat "$work/apt.log"; fail "apt purge"; }
   installed_package=0
-  ! dpkg-query -W -f='${Status}' glimmet 2>/dev/null | grep -q "ok installed" \
-    || fail "still installed"
-  for gone in /usr/games/glimmet /usr/lib/games/glimmet "$desktop" "$metainfo" \
-              /usr/share/icons/hicolor/48x48/apps/glimmet.png; do
-    [[ ! -e $gone && ! -L $gone ]] || fail "$gone left after the removal"
+  ! grep -i "warning" "$work/apt.log" || fail "apt purge warned"
+  dpkg-query -W -f='${Status}' glimmet 2>/dev/null | grep -q "ok installed" && fail "still installed"
+  for gone in /usr/games/glimmet /usr/share/games/glimmet /usr/lib/games/glimmet "$desktop" \
+              "$metainfo" /usr/share/icons/hicolor/48x48/apps/glimmet.png; do
+    [[ ! -e $gone && ! -L $gone ]] || fail "$gone left after the purge"
   done
-  echo "   removed: no file of the package left"
+  echo "   purged: no file of the package left"
 fi
 [[ -s $work/game.log ]] && { echo "-- the game's output:"; cat "$work/game.log"; }
 echo "install test passed"

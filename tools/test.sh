@@ -2,7 +2,8 @@
 # Sets up what is missing, then runs every check headless, the fast ones first:
 #   packages  what the build and the tests need (tools/deps.sh), before any test runs;
 #   fast stage:
-#     licence  the licence and copyright of every file (reuse lint, tools/spdx-headers.sh --lint);
+#     licence  the licence and copyright of every file (reuse lint, tools/spdx-headers.sh --lint),
+#              and debian/copyright written from them (tools/debian-copyright.py --check);
 #     format   every C++ file in the code's style (tools/format.sh --check);
 #     tidy     the game's sources through clang-tidy (tools/tidy.sh);
 #     suite    the whole test suite in the normal build (build/);
@@ -38,8 +39,9 @@ for step in "${steps[@]}"; do
       tools/deps.sh
       ;;
     licence)
-      echo "== licence and copyright of every file (reuse lint)"
+      echo "== licence and copyright of every file (reuse lint), and debian/copyright of them"
       tools/spdx-headers.sh --lint
+      python3 tools/debian-copyright.py --check
       ;;
     format)
       echo "== every C++ file in the code's style"

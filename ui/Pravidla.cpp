@@ -4,13 +4,13 @@
 #include "ui/Pravidla.h"
 
 #include "core/GlimmetError.h"
+#include "platform/Process.h"
 #include "platform/WindowPlacement.h"
 #include "rtf/RtfReader.h"
 #include "storage/RegularFile.h"
 #include "ui/GameLanguage.h"
 #include "ui_Pravidla.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -147,7 +147,6 @@ void ShowRules(QWidget* parent)
     // The parent may go away during the modal loop and take the window with it.
     QPointer<TRulesForm> RulesForm = new TRulesForm(parent);
     const auto destroy = qScopeGuard([&] { delete RulesForm.data(); });
-    RulesForm->loadFile(
-        GameLanguage::rulesFile(QCoreApplication::applicationDirPath(), GameLanguage::current()));
+    RulesForm->loadFile(GameLanguage::rulesFile(Process::dataFolder(), GameLanguage::current()));
     RulesForm->exec();
 }

@@ -19,7 +19,7 @@
 #
 #   tests/app/record-and-signals.sh BUILD
 #
-# Exit 0 when all hold, 1 on a failure, 77 when Xvfb or xdotool is missing.
+# Exit 0 when all hold, 1 on a failure, 77 when Xvfb, xdotool or xprop is missing.
 #
 # SPDX-FileCopyrightText: 2026 Glimmet developers
 # SPDX-License-Identifier: GPL-2.0-or-later
@@ -29,7 +29,7 @@ build=$(cd "$1" && pwd)
 source "$(dirname "$0")/../../tools/own-xvfb.sh"
 # shellcheck source=../../tools/own-sound-server.sh
 source "$(dirname "$0")/../../tools/own-sound-server.sh"
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xprop; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (tools/deps.sh installs it)"; exit 77; }
 done
 
@@ -88,6 +88,18 @@ start() {
   game=$!
   main=$(window '^Glimmet$') || fail "no main window"
 }
+# The visible windows of the game whose title (_NET_WM_NAME, UTF-8) matches the pattern.
+# xdotool's --name reads the legacy WM_NAME, which Qt fills with the title's UTF-8 bytes typed as
+# Latin-1 when the locale is not UTF-8 (C, POSIX): no Czech title would match there.
+titled() {
+  local id title
+  for id in $(xdotool search --all --onlyvisible --pid "$game" --class . 2>/dev/null); do
+    title=$(LC_ALL=C.UTF-8 xprop -id "$id" -notype _NET_WM_NAME 2>/dev/null |
+            sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p')
+    LC_ALL=C.UTF-8 grep -qE -- "$1" <<<"$title" && echo "$id"
+  done
+  return 0
+}
 # Waits for a box of the game's (titled "Glimmet", as the main window is) beside the main window;
 # prints its id.
 box() {
@@ -105,7 +117,7 @@ box() {
 window() {
   local id
   for _ in $(seq 100); do
-    id=$(xdotool search --all --onlyvisible --pid "$game" --name "$1" 2>/dev/null | head -n 1 || true)
+    id=$(titled "$1" | head -n 1)
     [[ -n $id ]] && { echo "$id"; return 0; }
     kill -0 "$game" 2>/dev/null || return 1
     sleep 0.1

@@ -59,7 +59,9 @@ QRegion shownAreaWithin(const QImage& picture, const QSize& size)
         return {};
     // Keyed as keyOut keys, by colour alone: a true-colour pixel's top byte is always 0xff.
     // Qt's mask "in" the key colour, made a bitmap, leaves the key's pixels out of the region.
-    const QImage rgb = picture.copy(part).convertToFormat(QImage::Format_RGB32);
+    // The whole picture, the usual case, is looked at in place, not copied first.
+    const QImage rgb = (part == picture.rect() ? picture : picture.copy(part))
+                           .convertToFormat(QImage::Format_RGB32);
     return QRegion(QBitmap::fromImage(
         rgb.createMaskFromColor(keyColour(picture) | 0xff000000, Qt::MaskInColor)));
 }

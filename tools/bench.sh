@@ -200,13 +200,32 @@ echo "Glimmet benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "Machine: $(nproc) cores, ${model:-unknown CPU}, $(free -g | awk '/^Mem:/ {print $2}') GiB;" \
   "$(qmake6 -query QT_VERSION 2>/dev/null | sed 's/^/Qt /' || echo Qt 6); $(g++ --version | head -n 1)"
 echo "Load average at the start (1, 5, 15 min): $(cut -d' ' -f1-3 /proc/loadavg)"
+# How busy each processor this run may use was over a second, from /proc/stat: other jobs on the
+# machine (another suite pinned to the same two processors) show here.
+cpus_busy() {
+  local allowed first second
+  allowed=$(taskset -pc $$ | sed 's/.*: //')
+  first=$(grep '^cpu[0-9]' /proc/stat)
+  sleep 1
+  second=$(grep '^cpu[0-9]' /proc/stat)
+  paste <(echo "$first") <(echo "$second") | awk -v allowed="$allowed" '
+    BEGIN { n = split(allowed, parts, ","); for (i = 1; i <= n; i++) {
+              if (split(parts[i], r, "-") == 2) { for (c = r[1]; c <= r[2]; c++) ok[c] = 1 }
+              else ok[parts[i]] = 1 } }
+    { c = substr($1, 4) + 0; if (!(c in ok)) next
+      t1 = 0; for (i = 2; i <= 11; i++) t1 += $i; i1 = $5 + $6
+      t2 = 0; for (i = 13; i <= 22; i++) t2 += $i; i2 = $16 + $17
+      printf "%s%d: %.0f %%", (out++ ? ", " : ""), c, 100 * (1 - (i2 - i1) / ((t2 - t1) > 0 ? t2 - t1 : 1)) }
+    END { print "" }'
+}
 if [[ $session_bus -eq 1 ]]; then
   echo "A session bus of its own; CPUs allowed: $(taskset -pc $$ | sed 's/.*: //')"
 else
   echo "No session bus; CPUs allowed: $(taskset -pc $$ | sed 's/.*: //')"
 fi
+echo "How busy they were over a second before the run: $(cpus_busy)"
 echo
-trap 'echo; echo "Load average at the end (1, 5, 15 min): $(cut -d" " -f1-3 /proc/loadavg)"; cleanup' EXIT
+trap 'echo; echo "Load average at the end (1, 5, 15 min): $(cut -d" " -f1-3 /proc/loadavg)"; echo "How busy the CPUs allowed were over a second after the run: $(cpus_busy)"; cleanup' EXIT
 if [[ $timeline -gt 0 ]]; then
   output=("${nosound[@]}")
   [[ ${#sound[@]} -gt 0 ]] && output=("${sound[@]}")
